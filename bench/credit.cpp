@@ -37,8 +37,9 @@ double gauss_map_spread(double sigma, double rho, const std::vector<double> &int
   flat_zero_curve(kRate, 10, zd, zp);
   int c = 0;
   const std::vector<double> dates = premium_dates(5.0, 4, &c);
-  CDS_GaussianMapping_Old p(0.15, 0.05, sigma, 0.05, intDates, intValues, 0.15, 0.05, sigma, 0.05,
-                            zd, zp, rho, dates, 1 - kRecovery);
+  // T, n, R (not read here), then the rate's and the intensity's factor, rho.
+  const CdsInputs factors{0, 0, 0, 0.15, 0.05, sigma, 0.05, 0.15, 0.05, sigma, 0.05, rho};
+  CDS_GaussianMapping_Old p(factors, CdsCurves{zd, zp, intDates, intValues}, dates, 1 - kRecovery);
   double protection, premium;
   return p.Quote(5.0, c, protection, premium);
 }

@@ -64,7 +64,7 @@ void BM_KernelEstimate(benchmark::State &state) {
   const double alpha = init_alpha(0);
   double m = 0;
   for (auto _ : state) {
-    m = operateur_noyau(s.X, s.T, s.x, s.Y, 0.5, 0.1, 0.1, s.n, 1.0, 1.0);
+    m = operateur_noyau({s.X, s.T, s.Y, s.n}, s.x, 0.5, {0.1, 0.1, 1.0, 1.0});
     benchmark::ClobberMemory();
   }
   bench_check_price(state, 0, m, s.reference(0.5, 0.1, 1.0, alpha), 1e-12);
@@ -77,7 +77,7 @@ void BM_KernelHessian(benchmark::State &state) {
   init_alpha(0);
   KovaMat *H = kova_mat_create(0, 0);
   for (auto _ : state) {
-    derive_xx_operateur_noyau(H, s.X, s.T, s.x, s.Y, 0.5, 0.1, 0.1, s.n, 1.0, 1.0);
+    derive_xx_operateur_noyau(H, {s.X, s.T, s.Y, s.n}, s.x, 0.5, {0.1, 0.1, 1.0, 1.0});
     benchmark::ClobberMemory();
   }
   const double h00 = kova_mat_get(H, 0, 0);

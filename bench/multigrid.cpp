@@ -96,16 +96,16 @@ void Run(benchmark::State &st, Method method) {
     V_SetAllCmp(&h.x[f], 0.0);
     switch (method) {
       case MG:
-        MGIter(L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 1000, 1, SORForwIter, 1,
-               1, nullptr, 1.0, CGIter, 20, nullptr, 1.0);
+        MGIter({L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr}, 1000, 1, 1, 1,
+               {SORForwIter, nullptr, 1.0, CGIter, 20, nullptr, 1.0});
         break;
       case MGPCG:
-        MGPCGIter(L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 1000, 1, 1, SSORIter,
-                  1, 1, nullptr, 1.0, CGIter, 20, nullptr, 1.0);
+        MGPCGIter({L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr}, 1000, 1, 1, 1, 1,
+                  {SSORIter, nullptr, 1.0, CGIter, 20, nullptr, 1.0});
         break;
       case BPXPCG:
-        BPXPCGIter(L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 1000, JacobiIter, 1,
-                   nullptr, 0.8, CGIter, 20, nullptr, 1.0);
+        BPXPCGIter({L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr}, 1000, 1,
+                   {JacobiIter, nullptr, 0.8, CGIter, 20, nullptr, 1.0});
         break;
       case CGPlain:
         CGIter(&h.A[f], &h.x[f], &h.b[f], 100000, nullptr, 1.0);

@@ -161,5 +161,5 @@ while IFS='|' read -r class model method who; do
   done
 done <<'EOF2'
 e|BS1D|MC_MLSM_WangCaflisch|MC_MLSM_WangCaflisch
-v|HES1D|MC_AM_Alfonsi_LongstaffSchwartz|The regression
+v|HES1D|MC_AM_Alfonsi_LongstaffSchwartz|MC_AM_Alfonsi_LongstaffSchwartz
 EOF2

@@ -71,21 +71,6 @@ struct Options {
   double check_below = 0;  // --check-prices: the rows that took under this many seconds
 };
 
-std::string read_file(const std::string &path, bool *found) {
-  std::ifstream f(path, std::ios::binary);
-  *found = static_cast<bool>(f);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-std::string beside_this_program(const char *name) {
-  std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return name;
-  return (self.parent_path() / name).string();
-}
-
 // Reads the options; returns false with a message on a bad one.
 bool read_options(int argc, char **argv, Options *o, std::string *message) {
   o->run.jobs = 4;
@@ -114,9 +99,8 @@ bool read_options(int argc, char **argv, Options *o, std::string *message) {
       o->record_states = true;
       continue;
     }
-    const bool known = a == "--model" || a == "--option" || a == "--method" || a == "--jobs" ||
-                       a == "--seconds" || a == "--reference-seconds" || a == "--docs" ||
-                       a == "--cli" || a == "--check-prices";
+    const bool known = is_shared_option(a) || a == "--seconds" || a == "--reference-seconds" ||
+                       a == "--check-prices";
     if (!known) {
       *message = "unknown option " + a;
       return false;
@@ -126,38 +110,24 @@ bool read_options(int argc, char **argv, Options *o, std::string *message) {
       return false;
     }
     const std::string v = argv[++i];
+    const int shared = read_shared_option(a, v, 256, &o->filter, &o->run, &o->docs, message);
+    if (shared < 0) return false;
+    if (shared > 0) continue;
     char *end = nullptr;
-    if (a == "--model") {
-      o->filter.model = v;
-    } else if (a == "--option") {
-      o->filter.option = v;
-    } else if (a == "--method") {
-      o->filter.method = v;
-    } else if (a == "--jobs") {
-      const long n = std::strtol(v.c_str(), &end, 10);
-      if (*end != '\0' || n < 1 || n > 256) {
-        *message = "--jobs takes a count from 1 to 256";
-        return false;
-      }
-      o->run.jobs = static_cast<int>(n);
-    } else if (a == "--seconds" || a == "--reference-seconds") {
+    if (a == "--seconds" || a == "--reference-seconds") {
       const double s = std::strtod(v.c_str(), &end);
       if (*end != '\0' || !(s > 0) || s > 86400) {
         *message = a + " takes a number of seconds above 0 and at most 86400";
         return false;
       }
       (a == "--seconds" ? o->run.seconds : o->reference_seconds) = s;
-    } else if (a == "--check-prices") {
+    } else {
       const double s = std::strtod(v.c_str(), &end);
       if (*end != '\0' || !(s > 0) || s > 86400) {
         *message = "--check-prices takes a number of seconds above 0 and at most 86400";
         return false;
       }
       o->check_below = s;
-    } else if (a == "--docs") {
-      o->docs = v;
-    } else {
-      o->run.cli = v;
     }
   }
   return true;

@@ -367,6 +367,52 @@ std::vector<PricingResult> pricing_results(const std::string &output) {
   return results;
 }
 
+std::string read_file(const std::string &path, bool *found) {
+  std::ifstream f(path, std::ios::binary);
+  *found = static_cast<bool>(f);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::string beside_this_program(const char *name) {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return name;
+  return (self.parent_path() / name).string();
+}
+
+bool is_shared_option(const std::string &a) {
+  return a == "--model" || a == "--option" || a == "--method" || a == "--jobs" || a == "--docs" ||
+         a == "--cli";
+}
+
+int read_shared_option(const std::string &a, const std::string &v, int max_jobs, PairFilter *filter,
+                       RunOptions *run, std::string *docs, std::string *message) {
+  if (a == "--model") {
+    filter->model = v;
+  } else if (a == "--option") {
+    filter->option = v;
+  } else if (a == "--method") {
+    filter->method = v;
+  } else if (a == "--jobs") {
+    char *end = nullptr;
+    const long n = std::strtol(v.c_str(), &end, 10);
+    if (*end != '\0' || n < 1 || n > max_jobs) {
+      *message = "--jobs takes a count from 1 to " + std::to_string(max_jobs);
+      return -1;
+    }
+    run->jobs = static_cast<int>(n);
+  } else if (a == "--docs") {
+    *docs = v;
+  } else if (a == "--cli") {
+    run->cli = v;
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
 std::string trim_text(const std::string &s) {
   size_t b = 0, e = s.size();
   while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) b++;

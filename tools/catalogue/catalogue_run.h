@@ -93,6 +93,21 @@ struct PricingResult {
 // when the run printed none.
 std::vector<PricingResult> pricing_results(const std::string &output);
 
+// The whole file at path; *found tells whether it could be opened.
+std::string read_file(const std::string &path, bool *found);
+
+// The program `name` in this program's folder (name itself when that folder
+// cannot be found).
+std::string beside_this_program(const char *name);
+
+// The valued options the catalogue programs share: --model, --option and
+// --method (the filter's patterns), --jobs (1 to max_jobs), --docs and --cli.
+bool is_shared_option(const std::string &a);
+// Stores the value v of option a when it is a shared one and returns 1; a
+// bad value returns -1 with the message; any other option returns 0.
+int read_shared_option(const std::string &a, const std::string &v, int max_jobs, PairFilter *filter,
+                       RunOptions *run, std::string *docs, std::string *message);
+
 // The text without its leading and trailing white space.
 std::string trim_text(const std::string &text);
 

@@ -421,13 +421,6 @@ void classify_count_run(const PairInfo &info, const ProgramRun &run, SweepRun *s
 
 // ---- Options.
 
-std::string beside_this_program(const char *name) {
-  std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return name;
-  return (self.parent_path() / name).string();
-}
-
 bool read_options(int argc, char **argv, Options *o, std::string *message) {
   o->run.jobs = 4;
   o->run.seconds = 60;
@@ -446,9 +439,8 @@ bool read_options(int argc, char **argv, Options *o, std::string *message) {
                          : o->all_options) = true;
       continue;
     }
-    const bool known = a == "--model" || a == "--option" || a == "--method" || a == "--jobs" ||
-                       a == "--seconds" || a == "--memory-limit" || a == "--out" ||
-                       a == "--docs" || a == "--cli";
+    const bool known =
+        is_shared_option(a) || a == "--seconds" || a == "--memory-limit" || a == "--out";
     if (!known) {
       *message = "unknown option " + a;
       return false;
@@ -458,21 +450,11 @@ bool read_options(int argc, char **argv, Options *o, std::string *message) {
       return false;
     }
     const std::string v = argv[++i];
+    const int shared = read_shared_option(a, v, 64, &o->filter, &o->run, &o->docs, message);
+    if (shared < 0) return false;
+    if (shared > 0) continue;
     char *end = nullptr;
-    if (a == "--model") {
-      o->filter.model = v;
-    } else if (a == "--option") {
-      o->filter.option = v;
-    } else if (a == "--method") {
-      o->filter.method = v;
-    } else if (a == "--jobs") {
-      const long n = std::strtol(v.c_str(), &end, 10);
-      if (*end != '\0' || n < 1 || n > 64) {
-        *message = "--jobs takes a count from 1 to 64";
-        return false;
-      }
-      o->run.jobs = static_cast<int>(n);
-    } else if (a == "--seconds") {
+    if (a == "--seconds") {
       const double s = std::strtod(v.c_str(), &end);
       if (*end != '\0' || !(s > 0) || s > 3600) {
         *message = "--seconds takes a number of seconds above 0 and at most 3600";
@@ -486,12 +468,8 @@ bool read_options(int argc, char **argv, Options *o, std::string *message) {
         return false;
       }
       o->memory_gib = g;
-    } else if (a == "--out") {
-      o->out = v;
-    } else if (a == "--docs") {
-      o->docs = v;
     } else {
-      o->run.cli = v;
+      o->out = v;
     }
   }
   if (o->sizes == o->counts) {
@@ -502,14 +480,6 @@ bool read_options(int argc, char **argv, Options *o, std::string *message) {
   o->run.memory_limit =
       static_cast<unsigned long long>(o->memory_gib * 1024.0 * 1024.0 * 1024.0);
   return true;
-}
-
-std::string read_file(const std::string &path, bool *found) {
-  std::ifstream f(path, std::ios::binary);
-  *found = static_cast<bool>(f);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
 }
 
 // The runs of the chosen sweep for a pair.

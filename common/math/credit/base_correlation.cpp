@@ -68,13 +68,20 @@ void report_cap(const char *routine) {
   std::fprintf(stderr, "%s: no convergence within the iteration cap\n", routine);
 }
 
+// The start of a safeguarded Newton search: the bracket [a, b] with f(a),
+// the first point x and the previous and current steps.
+struct NewtonStart {
+  double a, b, fa, x, dxold, dx;
+};
+
 template <class F>
-double safe_newton(F f, double a, double b, double fa, double x, double dxold, double dx, double h,
-                   double tol, int iters, bool *converged) {
-  double xl = a, xh = b;
-  if (!(fa < 0)) {
-    xl = b;
-    xh = a;
+double safe_newton(F f, const NewtonStart &start, double h, double tol, int iters,
+                   bool *converged) {
+  double x = start.x, dxold = start.dxold, dx = start.dx;
+  double xl = start.a, xh = start.b;
+  if (!(start.fa < 0)) {
+    xl = start.b;
+    xh = start.a;
   }
   *converged = true;
   double fx = f(x), df = (f(x + h) - f(x - h)) / (2 * h);
@@ -110,7 +117,7 @@ double safe_newton(F f, double a, double b, double fa, double x, double dxold, d
 template <class F>
 double correlation_search(F f, double h_tol, int iters) {
   bool converged;
-  return safe_newton(f, 0.0, 0.99, f(0.0), 0.495, 0.99, 0.99, h_tol, h_tol, iters, &converged);
+  return safe_newton(f, {0.0, 0.99, f(0.0), 0.495, 0.99, 0.99}, h_tol, h_tol, iters, &converged);
 }
 
 void tranche_points(int type, double K[6]) {
@@ -237,7 +244,7 @@ double intens2(const contrat *c, double s) {
   if (f0 == 0.0 || f0 * f1 > 0) return 0.0;
   if (f1 == 0.0) return 0.5;
   bool converged;
-  const double x = safe_newton(f, 0.0, 0.5, f0, 0.25, 0.5, 0.5, 1e-5, 1e-5, 10, &converged);
+  const double x = safe_newton(f, {0.0, 0.5, f0, 0.25, 0.5, 0.5}, 1e-5, 1e-5, 10, &converged);
   return converged ? x : 0.0;
 }
 
@@ -369,7 +376,7 @@ int lambdaimpl(const contrat *c, const double *quotes, int count, int type, doub
     auto f = [&](double lambda) { return aggregate_price(c, quotes, type, s, lambda) - target; };
     bool converged;
     out[j - 1] =
-        safe_newton(f, 0.0, 0.18, F0 - target, 0.09, 0.18, 0.18, 0.001, 0.001, 10, &converged);
+        safe_newton(f, {0.0, 0.18, F0 - target, 0.09, 0.18, 0.18}, 0.001, 0.001, 10, &converged);
   }
   return 0;
 }

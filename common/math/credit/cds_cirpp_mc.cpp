@@ -33,19 +33,14 @@ double sample_sd(double sum, double sum2, int n) {
 
 }  // namespace
 
-CDS_CIRpp_MC::CDS_CIRpp_MC(int generator, double kI, double thetaI, double sigmaI, double lambda0,
-                           const std::vector<double> &intensityDates,
-                           const std::vector<double> &intensities, double kR, double thetaR,
-                           double sigmaR, double r0, const std::vector<double> &zcMat,
-                           const std::vector<double> &zcRates, double rho, double T,
-                           double paymentsPerYear, double recovery, int nMC, double precision,
-                           double barrier)
-    : _defaultTime(generator, kI, thetaI, sigmaI, lambda0, T, intensityDates, intensities,
-                   precision, barrier),
-      _shortRate(generator, kR, thetaR, sigmaR, r0, T, rho, zcMat, zcRates, precision),
-      _paymentDates(premium_dates(T, paymentsPerYear)),
-      _lgd(1.0 - recovery),
-      _nMC(nMC),
+CDS_CIRpp_MC::CDS_CIRpp_MC(const CdsInputs &cds, const CdsCurves &curves, const CdsMonteCarlo &mc)
+    : _defaultTime(mc.generator, cds.kI, cds.thetaI, cds.sigmaI, cds.lambda0, cds.T,
+                   curves.intensityDates, curves.intensities, mc.precision, mc.barrier),
+      _shortRate(mc.generator, cds.kR, cds.thetaR, cds.sigmaR, cds.r0, cds.T, cds.rho, curves.zcMat,
+                 curves.zcRates, mc.precision),
+      _paymentDates(premium_dates(cds.T, static_cast<double>(cds.n))),
+      _lgd(1.0 - cds.R),
+      _nMC(mc.nSim),
       _b(0.0),
       _c(0.0) {
   // The last premium date lies at or before T, inside both shift tables.

@@ -23,6 +23,7 @@
 
 #include <vector>
 
+#include "common/math/credit/cds_entry.h"
 #include "common/math/credit/cirpp_simulation.h"
 
 class CDS_CIRpp_MC {
@@ -35,11 +36,10 @@ class CDS_CIRpp_MC {
   double _b;  // control-variate coefficient of the protection value
   double _c;  // control-variate coefficient of the premium value
 
-  CDS_CIRpp_MC(int generator, double kI, double thetaI, double sigmaI, double lambda0,
-               const std::vector<double> &intensityDates, const std::vector<double> &intensities,
-               double kR, double thetaR, double sigmaR, double r0, const std::vector<double> &zcMat,
-               const std::vector<double> &zcRates, double rho, double T, double paymentsPerYear,
-               double recovery, int nMC, double precision, double barrier);
+  // The CDS (maturity, cds.n payments a year, recovery, the factors) on the
+  // curves; mc gives the generator, the time-step precision, nSim the paths
+  // _nMC and barrier the intensity bound itself (no 1 convention here).
+  CDS_CIRpp_MC(const CdsInputs &cds, const CdsCurves &curves, const CdsMonteCarlo &mc);
 
   // One path: adds a, P and F to A, P and F; returns whether it defaulted.
   // defaulted keeps the flag of the last default.

@@ -99,10 +99,7 @@ int cds_spread_GaussMap(const CdsInputs &cds, const CdsCurves &curves, double &p
       throw std::logic_error("*** Error: cds_spread_GaussMap: bad CDS maturity.");
     std::vector<double> dates(1, 0.0);
     for (int k = 1; k <= static_cast<int>(c) + 1; ++k) dates.push_back(static_cast<double>(k) / n);
-    CDS_GaussianMapping_Old pricer(cds.kI, cds.thetaI, cds.sigmaI, cds.lambda0,
-                                   curves.intensityDates, curves.intensities, cds.kR, cds.thetaR,
-                                   cds.sigmaR, cds.r0, curves.zcMat, curves.zcRates, cds.rho, dates,
-                                   1.0 - R);
+    CDS_GaussianMapping_Old pricer(cds, curves, dates, 1.0 - R);
     spread = pricer.Quote(T, static_cast<int>(c), protection, premium);
   });
 }
@@ -116,10 +113,10 @@ int cds_spread_CIRPPMC_CV(const CdsInputs &cds, const CdsCurves &curves, const C
       throw std::logic_error("*** Error: cds_spread_CIRPPMC_CV: at least two paths are needed.");
     const double b = mc.barrier == 1.0 ? 4.0 * cds.sigmaI : mc.barrier;
     auto build = [&](int paths) {
-      return std::make_unique<CDS_CIRpp_MC>(
-          mc.generator, cds.kI, cds.thetaI, cds.sigmaI, cds.lambda0, curves.intensityDates,
-          curves.intensities, cds.kR, cds.thetaR, cds.sigmaR, cds.r0, curves.zcMat, curves.zcRates,
-          cds.rho, cds.T, static_cast<double>(n), cds.R, paths, mc.precision, b);
+      CdsMonteCarlo run = mc;
+      run.nSim = paths;
+      run.barrier = b;
+      return std::make_unique<CDS_CIRpp_MC>(cds, curves, run);
     };
     double A, P, F;
     auto pilot = build(1000);

@@ -134,58 +134,47 @@ CDS_GaussianMapping_Old::Pieces CDS_GaussianMapping_Old::Evaluate(double t) cons
   return q;
 }
 
-CDS_GaussianMapping_Old::CDS_GaussianMapping_Old(
-    double kI, double thetaI, double sigmaI, double lambda0,
-    const std::vector<double> &intensityDates, const std::vector<double> &intensities, double kR,
-    double thetaR, double sigmaR, double r0, const std::vector<double> &zcMat,
-    const std::vector<double> &zcRates, double rho, const std::vector<double> &dates, double lgd_)
-    : kIntensity(kI),
-      thetaIntensity(thetaI),
-      sigmaIntensity(sigmaI),
-      x0Intensity(lambda0),
-      kRate(kR),
-      thetaRate(thetaR),
-      sigmaRate(sigmaR),
-      x0Rate(r0),
-      paymentDates(dates),
-      lgd(lgd_),
-      intensityProcess(kI, thetaI, sigmaI, lambda0, last_payment_date(dates), intensityDates,
-                       intensities, kProcessPrecision),
-      rateProcess(kR, thetaR, sigmaR, r0, last_payment_date(dates), zcMat, zcRates,
-                  kProcessPrecision),
-      rateMapping(kR, thetaR, sigmaR, r0, last_payment_date(dates)),
-      intensityMapping(kI, thetaI, sigmaI, lambda0, last_payment_date(dates)),
-      correlation(rho),
-      horizon(last_payment_date(dates)),
+CDS_GaussianMapping_Old::CDS_GaussianMapping_Old(const CdsInputs &cds, const CdsCurves &curves,
+                                                 const std::vector<double> &dates, double lgd_)
+    : intensityProcess(cds.kI, cds.thetaI, cds.sigmaI, cds.lambda0, last_payment_date(dates),
+                       curves.intensityDates, curves.intensities, kProcessPrecision),
+      rateProcess(cds.kR, cds.thetaR, cds.sigmaR, cds.r0, last_payment_date(dates), curves.zcMat,
+                  curves.zcRates, kProcessPrecision),
+      rateMapping(cds.kR, cds.thetaR, cds.sigmaR, cds.r0, last_payment_date(dates)),
+      intensityMapping(cds.kI, cds.thetaI, cds.sigmaI, cds.lambda0, last_payment_date(dates)),
       integrator(this, kLegStep) {
-  if (!(rho >= -1.0 && rho <= 1.0))
-    Fatal_err("CDS_GaussianMapping_Old: Correlation must be in [-1, 1].");
+  Adopt(cds, dates, lgd_);
 }
 
-CDS_GaussianMapping_Old::CDS_GaussianMapping_Old(double kI, double thetaI, double sigmaI,
-                                                 double lambda0, const std::string &intensityFile,
-                                                 double kR, double thetaR, double sigmaR, double r0,
-                                                 const std::string &zcFile, double rho,
+CDS_GaussianMapping_Old::CDS_GaussianMapping_Old(const CdsInputs &cds,
+                                                 const std::string &intensityFile,
+                                                 const std::string &zcFile,
                                                  const std::vector<double> &dates, double lgd_)
-    : kIntensity(kI),
-      thetaIntensity(thetaI),
-      sigmaIntensity(sigmaI),
-      x0Intensity(lambda0),
-      kRate(kR),
-      thetaRate(thetaR),
-      sigmaRate(sigmaR),
-      x0Rate(r0),
-      paymentDates(dates),
-      lgd(lgd_),
-      intensityProcess(kI, thetaI, sigmaI, lambda0, last_payment_date(dates), intensityFile,
-                       kProcessPrecision),
-      rateProcess(kR, thetaR, sigmaR, r0, last_payment_date(dates), zcFile, kProcessPrecision),
-      rateMapping(kR, thetaR, sigmaR, r0, last_payment_date(dates)),
-      intensityMapping(kI, thetaI, sigmaI, lambda0, last_payment_date(dates)),
-      correlation(rho),
-      horizon(last_payment_date(dates)),
+    : intensityProcess(cds.kI, cds.thetaI, cds.sigmaI, cds.lambda0, last_payment_date(dates),
+                       intensityFile, kProcessPrecision),
+      rateProcess(cds.kR, cds.thetaR, cds.sigmaR, cds.r0, last_payment_date(dates), zcFile,
+                  kProcessPrecision),
+      rateMapping(cds.kR, cds.thetaR, cds.sigmaR, cds.r0, last_payment_date(dates)),
+      intensityMapping(cds.kI, cds.thetaI, cds.sigmaI, cds.lambda0, last_payment_date(dates)),
       integrator(this, kLegStep) {
-  if (!(rho >= -1.0 && rho <= 1.0))
+  Adopt(cds, dates, lgd_);
+}
+
+void CDS_GaussianMapping_Old::Adopt(const CdsInputs &cds, const std::vector<double> &dates,
+                                    double lgd_) {
+  kIntensity = cds.kI;
+  thetaIntensity = cds.thetaI;
+  sigmaIntensity = cds.sigmaI;
+  x0Intensity = cds.lambda0;
+  kRate = cds.kR;
+  thetaRate = cds.thetaR;
+  sigmaRate = cds.sigmaR;
+  x0Rate = cds.r0;
+  paymentDates = dates;
+  lgd = lgd_;
+  correlation = cds.rho;
+  horizon = last_payment_date(dates);
+  if (!(correlation >= -1.0 && correlation <= 1.0))
     Fatal_err("CDS_GaussianMapping_Old: Correlation must be in [-1, 1].");
 }
 

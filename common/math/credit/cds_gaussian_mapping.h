@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/math/credit/cds_entry.h"
 #include "common/math/credit/cirpp.h"
 #include "common/math/credit/num_int.h"
 
@@ -69,16 +70,13 @@ class CDS_GaussianMapping_Old {
   // date; paymentDates holds T_0 (0) first and may not be empty. A
   // correlation outside [-1, 1] raises
   // "*** Error: CDS_GaussianMapping_Old: Correlation must be in [-1, 1].".
-  CDS_GaussianMapping_Old(double kI, double thetaI, double sigmaI, double lambda0,
-                          const std::vector<double> &intensityDates,
-                          const std::vector<double> &intensities, double kR, double thetaR,
-                          double sigmaR, double r0, const std::vector<double> &zcMat,
-                          const std::vector<double> &zcRates, double rho,
+  // The factors' parameters and rho come from cds (its T, n and R are not
+  // read); the curves from curves, or from the two files.
+  CDS_GaussianMapping_Old(const CdsInputs &cds, const CdsCurves &curves,
                           const std::vector<double> &paymentDates, double lgd);
-  CDS_GaussianMapping_Old(double kI, double thetaI, double sigmaI, double lambda0,
-                          const std::string &intensityFile, double kR, double thetaR, double sigmaR,
-                          double r0, const std::string &zcFile, double rho,
-                          const std::vector<double> &paymentDates, double lgd);
+  CDS_GaussianMapping_Old(const CdsInputs &cds, const std::string &intensityFile,
+                          const std::string &zcFile, const std::vector<double> &paymentDates,
+                          double lgd);
 
   CDS_GaussianMapping_Old(const CDS_GaussianMapping_Old &) = delete;
   CDS_GaussianMapping_Old &operator=(const CDS_GaussianMapping_Old &) = delete;
@@ -119,6 +117,9 @@ class CDS_GaussianMapping_Old {
 
  private:
   Pieces Evaluate(double t) const;
+  // The factors, the dates and the loss given default; refuses a
+  // correlation outside [-1, 1].
+  void Adopt(const CdsInputs &cds, const std::vector<double> &dates, double lgd);
   // t - T_j, T_j the last payment date before t.
   double AccrualFactor(double t) const;
   double DeltaFrom(const Pieces &q, double t, double dS) const;

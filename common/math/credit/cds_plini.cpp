@@ -151,8 +151,11 @@ namespace {
 
 // The bisection both root finders share; fx evaluates the objective.
 template <class F>
-int bisection(F fx, double a, double b, int *iterations, double tolF, double tolX, double *root,
-              const char *fatalCall) {
+int bisection(F fx, const BisectionSearch &search, const char *fatalCall) {
+  double a = search.a, b = search.b;
+  const double tolF = search.tolF, tolX = search.tolX;
+  int *iterations = search.iterations;
+  double *root = search.root;
   // Evaluations in a fixed order: the calibration's objective sets a knot
   // as it goes, and the last evaluation before a return is at the root.
   const double fa0 = fx(a), fb0 = fx(b);
@@ -184,16 +187,15 @@ int bisection(F fx, double a, double b, int *iterations, double tolF, double tol
 }  // namespace
 
 int bisectionPtrF6D(BisectionF6D f, double p1, double p2, double p3, int k, const double *T,
-                    double a, double b, int *iterations, double tolF, double tolX, double *root) {
-  return bisection([&](double x) { return f(x, p1, p2, p3, k, T); }, a, b, iterations, tolF, tolX,
-                   root, "** Error: Fatal call of Bisection Method Routine.");
+                    const BisectionSearch &search) {
+  return bisection([&](double x) { return f(x, p1, p2, p3, k, T); }, search,
+                   "** Error: Fatal call of Bisection Method Routine.");
 }
 
 int bisectionPtrF10bD(BisectionF10bD f, double p1, double knots[][2], int n, double p2, int k1,
-                      int k2, double p3, double p4, const double *T, double a, double b,
-                      int *iterations, double tolF, double tolX, double *root) {
-  return bisection([&](double x) { return f(x, p1, knots, n, p2, k1, k2, p3, p4, T); }, a, b,
-                   iterations, tolF, tolX, root,
+                      int k2, double p3, double p4, const double *T,
+                      const BisectionSearch &search) {
+  return bisection([&](double x) { return f(x, p1, knots, n, p2, k1, k2, p3, p4, T); }, search,
                    "** Error: Fatal call of Bisection Method Routine. Exit!");
 }
 
@@ -258,8 +260,8 @@ int cds_plini_cali(double r, double lgd, int nT, const double *T, int nQ, const 
   const int k1 = getT_index(quotes[0][0], T, nT);
   int iterations = maxIter;
   double x = 0.0;
-  if (bisectionPtrF6D(Interval1_gamma1Ti, quotes[0][1], r, lgd, k1, T, 0.0, 1.0, &iterations, tolF,
-                      tolX, &x) == 0) {
+  if (bisectionPtrF6D(Interval1_gamma1Ti, quotes[0][1], r, lgd, k1, T,
+                      {0.0, 1.0, tolF, tolX, &iterations, &x}) == 0) {
     std::cout << "Bisection Method failed!"
               << " (" << iterations << " iters)" << std::endl;
     return COMPUTATION_FAILED;
@@ -282,8 +284,8 @@ int cds_plini_cali(double r, double lgd, int nT, const double *T, int nQ, const 
     const int kNew = getT_index(quotes[j - 1][0], T, nT);
     const double C = s * Fprev + s * Aprev - lgd * Pprev;
     iterations = maxIter;
-    if (bisectionPtrF10bD(Interval_gamma, C, knots, j, s, kNew, kPrev, r, lgd, T, 0.0, 1.0,
-                          &iterations, tolF, tolX, &x) == 0) {
+    if (bisectionPtrF10bD(Interval_gamma, C, knots, j, s, kNew, kPrev, r, lgd, T,
+                          {0.0, 1.0, tolF, tolX, &iterations, &x}) == 0) {
       std::cout << "Bisection Method failed!"
                 << " (" << iterations << " iters)" << std::endl;
       return COMPUTATION_FAILED;

@@ -56,6 +56,15 @@ typedef double (*CdsPliniIntegrand)(double r, const double knots[][2], double t)
 double numericalIntegration_CompositeSimpson(CdsPliniIntegrand f, double r, const double knots[][2],
                                              double a, double b);
 
+// The search of a bisection: the bracket [a, b], the tolerances, the count
+// of halvings allowed (in) and done (out), and the root found.
+struct BisectionSearch {
+  double a, b;
+  double tolF, tolX;
+  int *iterations;
+  double *root;
+};
+
 // Bisection of f on [a, b]: at most *iterations halvings. Returns 1 when
 // |f(m)| <= tolF, 2 when the relative width (m - a) / m < tolX (both with
 // *iterations set to the halvings done), 0 when the halvings run out (count
@@ -64,12 +73,11 @@ double numericalIntegration_CompositeSimpson(CdsPliniIntegrand f, double r, cons
 // negative.
 typedef double (*BisectionF6D)(double x, double p1, double p2, double p3, int k, const double *T);
 int bisectionPtrF6D(BisectionF6D f, double p1, double p2, double p3, int k, const double *T,
-                    double a, double b, int *iterations, double tolF, double tolX, double *root);
+                    const BisectionSearch &search);
 typedef double (*BisectionF10bD)(double x, double p1, double knots[][2], int n, double p2, int k1,
                                  int k2, double p3, double p4, const double *T);
 int bisectionPtrF10bD(BisectionF10bD f, double p1, double knots[][2], int n, double p2, int k1,
-                      int k2, double p3, double p4, const double *T, double a, double b,
-                      int *iterations, double tolF, double tolX, double *root);
+                      int k2, double p3, double p4, const double *T, const BisectionSearch &search);
 
 // Premium leg minus protection leg, (F + A) spread - lgd P, and the fair
 // spread lgd P / (A + F), of a CDS of maturity T with premium dates T[0] = 0,

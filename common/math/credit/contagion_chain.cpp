@@ -31,6 +31,16 @@ MatPtr square(int size) {
   return m;
 }
 
+// E = exp(A) for the chain's generator A; a failure says so.
+int chain_exponential(KovaMat *E, const KovaMat *A) {
+  if (kova_mat_exp(E, A) == 0) return QUORVEL_OK;
+  Fprintf(0,
+          "The contagion chain's transition matrix (the exponential of its %d-state generator) "
+          "could not be computed\n",
+          A->m);
+  return COMPUTATION_FAILED;
+}
+
 // The generator Q of the chain, scaled by s, minus shift on the diagonal.
 void fill_generator(KovaMat *A, const std::vector<double> &lambda, double s, double shift) {
   const int size = static_cast<int>(lambda.size());
@@ -87,7 +97,7 @@ int contagion_laws(const std::vector<double> &lambda, const std::vector<double> 
   rows->assign(times.size(), std::vector<double>(size, 0.0));
   for (size_t i = 0; i < times.size(); i++) {
     fill_generator(A.get(), lambda, times[i], 0.0);
-    if (kova_mat_exp(E.get(), A.get()) != 0) return COMPUTATION_FAILED;
+    if (const int err = chain_exponential(E.get(), A.get())) return err;
     for (int k = 0; k < size; k++) (*rows)[i][k] = E->array[k];
   }
   return QUORVEL_OK;
@@ -112,7 +122,7 @@ int birth_chain_steps_by_exponential(const std::vector<double> &rates,
     A->array[k * size + k] = -rates[k];
     A->array[k * size + k + 1] = rates[k];
   }
-  if (kova_mat_exp(E.get(), A.get()) != 0) return COMPUTATION_FAILED;
+  if (const int err = chain_exponential(E.get(), A.get())) return err;
   for (std::vector<double> *law : laws) {
     // The chain only moves up: state j is reached from the states below.
     const int start = size - static_cast<int>(law->size());
@@ -145,7 +155,11 @@ int birth_chain_steps(const std::vector<double> &rates,
   constexpr double kTail = 1e-17;
   const int size = static_cast<int>(rates.size()) + 1;
   for (const std::vector<double> *law : laws)
-    if (law->empty() || static_cast<int>(law->size()) > size) return COMPUTATION_FAILED;
+    if (law->empty() || static_cast<int>(law->size()) > size) {
+      Fprintf(0, "A law of the birth chain holds %d states; it takes from 1 to %d\n",
+              static_cast<int>(law->size()), size);
+      return COMPUTATION_FAILED;
+    }
   double top = 0.0;
   for (double q : rates) {
     if (!(q >= 0.0) || !std::isfinite(q)) {
@@ -202,7 +216,7 @@ int contagion_default_legs(const std::vector<double> &lambda, double r, double T
   MatPtr A = square(size), E = square(size);
   if (!A || !E) return MEMORY_ALLOCATION_FAILURE;
   fill_generator(A.get(), lambda, T, 0.0);
-  if (kova_mat_exp(E.get(), A.get()) != 0) return COMPUTATION_FAILED;
+  if (const int err = chain_exponential(E.get(), A.get())) return err;
   // Row 0 of e^{(Q - rI)T} = e^{QT} e^{-rT}.
   const double discount = std::exp(-r * T);
   std::vector<double> e0(size), w(size, 0.0);
@@ -213,7 +227,10 @@ int contagion_default_legs(const std::vector<double> &lambda, double r, double T
     MatPtr inv = square(size);
     if (!inv) return MEMORY_ALLOCATION_FAILURE;
     fill_generator(A.get(), lambda, 1.0, r);
-    if (kova_mat_upper_inverse(inv.get(), A.get()) != 0) return COMPUTATION_FAILED;
+    if (kova_mat_upper_inverse(inv.get(), A.get()) != 0) {
+      Fprintf(0, "The contagion chain's discounted generator (rate %g) could not be inverted\n", r);
+      return COMPUTATION_FAILED;
+    }
     std::vector<double> v = e0;
     v[0] -= 1.0;
     for (int i = 0; i < size; i++) {

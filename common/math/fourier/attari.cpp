@@ -196,8 +196,9 @@ bool tail_matters(const Attari_func &p, double hi) {
 }
 
 // Call or put price and delta from the two integrals.
-void assemble(double I, double J, double S0, double T, double k, double payoff, double d,
-              double *price_out, double *delta_out) {
+void assemble(double I, double J, const AttariMarket &m, double k, double payoff, double *price_out,
+              double *delta_out) {
+  const double S0 = m.S0, T = m.T, d = m.d;
   const double A = S0 * std::exp(-d * T);
   const double E = std::exp(k);
   if (payoff == 1) {
@@ -282,9 +283,8 @@ namespace {
 // The pricing of AttariMethod; with line (a Heston or Bates diffusion) the
 // characteristic function is evaluated at all the rule's nodes at once.
 int attari_sum(void *model, Levy_ln_cf_fn ln_cf, const HestonLineModel *line, double *price_out,
-               double *delta_out, double S0, double T, double K, double payoff, double r,
-               double d) {
-  Attari_func p = {T, std::log(K / S0) - (r - d) * T, model, ln_cf};
+               double *delta_out, double K, double payoff, const AttariMarket &m) {
+  Attari_func p = {m.T, std::log(K / m.S0) - (m.r - m.d) * m.T, model, ln_cf};
   PhiCache cache(&p, false);
   double tail = NAN;
   if (line != nullptr) tail = prefill(&cache, *line);
@@ -303,41 +303,41 @@ int attari_sum(void *model, Levy_ln_cf_fn ln_cf, const HestonLineModel *line, do
       return err;
     }
   }
-  assemble(I, J, S0, T, p.k, payoff, d, price_out, delta_out);
+  assemble(I, J, m, p.k, payoff, price_out, delta_out);
   return 0;
 }
 
 }  // namespace
 
-int AttariMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out, double S0,
-                 double T, double K, double payoff, double r, double d) {
-  return attari_sum(model, ln_cf, nullptr, price_out, delta_out, S0, T, K, payoff, r, d);
+int AttariMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out, double K,
+                 double payoff, const AttariMarket &m) {
+  return attari_sum(model, ln_cf, nullptr, price_out, delta_out, K, payoff, m);
 }
 
 int AttariMethod_on01(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out,
-                      double S0, double T, double K, double payoff, double r, double d) {
-  Attari_func p = {T, std::log(K / S0) - (r - d) * T, model, ln_cf};
+                      double K, double payoff, const AttariMarket &m) {
+  Attari_func p = {m.T, std::log(K / m.S0) - (m.r - m.d) * m.T, model, ln_cf};
   PhiCache cache(&p, true);
   double I = 0.0, J = 0.0;
   integrate_cached(cached_integrand<price_kernel>, &cache, 0.0, 0.99, &I);
   integrate_cached(cached_integrand<delta_kernel>, &cache, 0.0, 0.99, &J);
-  assemble(I, J, S0, T, p.k, payoff, d, price_out, delta_out);
+  assemble(I, J, m, p.k, payoff, price_out, delta_out);
   return 0;
 }
 
-int AttariMethod_on01_price(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double S0,
-                            double T, double K, double payoff, double r, double d) {
-  Attari_func p = {T, std::log(K / S0) - (r - d) * T, model, ln_cf};
+int AttariMethod_on01_price(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double K,
+                            double payoff, const AttariMarket &m) {
+  Attari_func p = {m.T, std::log(K / m.S0) - (m.r - m.d) * m.T, model, ln_cf};
   const double I = integrate(AttariEvaluation_Void01, &p, 0.0, 1.0);
-  assemble(I, 0.0, S0, T, p.k, payoff, d, price_out, nullptr);
+  assemble(I, 0.0, m, p.k, payoff, price_out, nullptr);
   return 0;
 }
 
 int AttariMethod_Vanilla_option(option_eqd *option, Levy_process *process, double) {
   if (option->product != 1) return refuse_product();
   return AttariMethod(process, Levy_process_ln_characteristic_function_with_cast, &option->price,
-                      &option->delta, option->spot, option->maturity, option->strike,
-                      option->payoff, option->rate, option->dividend);
+                      &option->delta, option->strike, option->payoff,
+                      {option->spot, option->maturity, option->rate, option->dividend});
 }
 
 int AttariMethod_Vanilla_option_LD(option_eqd *option, Levy_diffusion *diffusion, double) {
@@ -345,7 +345,7 @@ int AttariMethod_Vanilla_option_LD(option_eqd *option, Levy_diffusion *diffusion
   HestonLineModel line;
   const bool has_line = Levy_diffusion_heston_line_model(diffusion, &line);
   return attari_sum(diffusion, Levy_diffusion_ln_characteristic_function_with_cast,
-                    has_line ? &line : nullptr, &option->price, &option->delta, option->spot,
-                    option->maturity, option->strike, option->payoff, option->rate,
-                    option->dividend);
+                    has_line ? &line : nullptr, &option->price, &option->delta, option->strike,
+                    option->payoff,
+                    {option->spot, option->maturity, option->rate, option->dividend});
 }

@@ -18,13 +18,18 @@ struct Attari_func {
 // The caller releases the record with free.
 Attari_func *Attari_func_create(void *model, Levy_ln_cf_fn ln_cf, double T, double k);
 
+// The market of a pricing: spot S0, maturity T, rate r, dividend yield d.
+struct AttariMarket {
+  double S0, T, r, d;
+};
+
 // payoff 1 means call, any other value put. Each returns 0.
-int AttariMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out, double S0,
-                 double T, double K, double payoff, double r, double d);
+int AttariMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out, double K,
+                 double payoff, const AttariMarket &m);
 int AttariMethod_on01(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out,
-                      double S0, double T, double K, double payoff, double r, double d);
-int AttariMethod_on01_price(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double S0,
-                            double T, double K, double payoff, double r, double d);
+                      double K, double payoff, const AttariMarket &m);
+int AttariMethod_on01_price(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double K,
+                            double payoff, const AttariMarket &m);
 
 // Price and delta of a vanilla option_eqd (product 1) written into it; the
 // third argument is not used. Another product writes " Attari method works

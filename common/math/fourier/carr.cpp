@@ -129,8 +129,8 @@ void carr_terms(void *model, Levy_ln_cf_fn ln_cf, const HestonLineModel *line_mo
 // last eighth are negligible, and refused with a message when even the
 // largest grid is not enough.
 int carr_sum(void *model, Levy_ln_cf_fn ln_cf, const HestonLineModel *line_model, double *price_out,
-             double *delta_out, double S0, double T, double K, double payoff, double r, double d,
-             double sigma) {
+             double *delta_out, double K, double payoff, const CarrMarket &m) {
+  const double S0 = m.S0, T = m.T, r = m.r, d = m.d, sigma = m.sigma;
   static const CarrNodeFactors factors;
   const double k = std::log(K / S0) - (r - d) * T;
   // The frequency step gives the damped price a period of 40.96 in the
@@ -187,14 +187,14 @@ int carr_sum(void *model, Levy_ln_cf_fn ln_cf, const HestonLineModel *line_model
 
 }  // namespace
 
-int CarrMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out, double S0,
-               double T, double K, double payoff, double r, double d, double sigma) {
-  return carr_sum(model, ln_cf, nullptr, price_out, delta_out, S0, T, K, payoff, r, d, sigma);
+int CarrMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out, double K,
+               double payoff, const CarrMarket &m) {
+  return carr_sum(model, ln_cf, nullptr, price_out, delta_out, K, payoff, m);
 }
 
 int CarrMethod_old_verison(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out,
-                           double S0, double T, double K, double payoff, double r, double d,
-                           double sigma) {
+                           double K, double payoff, const CarrMarket &m) {
+  const double S0 = m.S0, T = m.T, r = m.r, d = m.d, sigma = m.sigma;
   const double kp = std::log(K / (S0 * std::exp(-d * T)));
   const double ph = r * T - kp;
   const double eta = M_PI / 10.24;
@@ -233,8 +233,8 @@ int CarrMethod_old_verison(void *model, Levy_ln_cf_fn ln_cf, double *price_out, 
 }
 
 int CarrMethod_VectStrike(KovaVect *strikes_out, KovaVect *prices_out, void *model,
-                          Levy_ln_cf_fn ln_cf, double S0, double T, double b, double payoff,
-                          double r, double d, double sigma) {
+                          Levy_ln_cf_fn ln_cf, double b, double payoff, const CarrMarket &m) {
+  const double S0 = m.S0, T = m.T, r = m.r, d = m.d, sigma = m.sigma;
   const double lambda = 2.0 * b / kGrid;
   const double eta = 2.0 * M_PI / (kGrid * lambda);
   KovaVectComplex *x = kova_vect_complex_create(kGrid);
@@ -270,8 +270,9 @@ int CarrMethod_VectStrike(KovaVect *strikes_out, KovaVect *prices_out, void *mod
   return 0;
 }
 
-int CarrMethod_onStrikeList(const KovaVect *strikes, KovaVect *prices_out, void *model, double S0,
-                            double T, double payoff, double r, double d, double sigma) {
+int CarrMethod_onStrikeList(const KovaVect *strikes, KovaVect *prices_out, void *model,
+                            double payoff, const CarrMarket &m) {
+  const double S0 = m.S0;
   const int n = strikes->size;
   if (n <= 0) return 0;
   if (prices_out->size < n)
@@ -287,9 +288,8 @@ int CarrMethod_onStrikeList(const KovaVect *strikes, KovaVect *prices_out, void 
   if (!std::isfinite(b)) return refuse(too_small, "carr", COMPUTATION_FAILED);
   KovaVect *G = kova_vect_new();
   KovaVect *P = kova_vect_new();
-  int status =
-      CarrMethod_VectStrike(G, P, model, Levy_diffusion_ln_characteristic_function_with_cast, S0, T,
-                            b, payoff, r, d, sigma);
+  int status = CarrMethod_VectStrike(
+      G, P, model, Levy_diffusion_ln_characteristic_function_with_cast, b, payoff, m);
   if (status == 0) {
     const int last = G->size - 1;
     int i = 0, i_prev = 0;
@@ -327,8 +327,8 @@ int CarrMethod_Vanilla_option(option_eqd *option, Levy_process *process, double 
     return refuse(" Carr method works only for european option !", "carr",
                   OPTION_IRRELEVANT_TO_THIS_METHOD);
   return CarrMethod(process, Levy_process_ln_characteristic_function_with_cast, &option->price,
-                    &option->delta, option->spot, option->maturity, option->strike, option->payoff,
-                    option->rate, option->dividend, sigma);
+                    &option->delta, option->strike, option->payoff,
+                    {option->spot, option->maturity, option->rate, option->dividend, sigma});
 }
 
 int CarrMethod_Vanilla_option_LD(option_eqd *option, Levy_diffusion *diffusion, double sigma) {
@@ -338,7 +338,7 @@ int CarrMethod_Vanilla_option_LD(option_eqd *option, Levy_diffusion *diffusion, 
   HestonLineModel line;
   const bool has_line = Levy_diffusion_heston_line_model(diffusion, &line);
   return carr_sum(diffusion, Levy_diffusion_ln_characteristic_function_with_cast,
-                  has_line ? &line : nullptr, &option->price, &option->delta, option->spot,
-                  option->maturity, option->strike, option->payoff, option->rate, option->dividend,
-                  sigma);
+                  has_line ? &line : nullptr, &option->price, &option->delta, option->strike,
+                  option->payoff,
+                  {option->spot, option->maturity, option->rate, option->dividend, sigma});
 }

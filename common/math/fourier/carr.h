@@ -22,6 +22,12 @@ constexpr double CARR_DAMPING_ALPHA = 0.75;
 // in a strip of half-width about 0.5 around the contour.
 constexpr double CARR_MOMENT_ORDER = 1.0 + CARR_DAMPING_ALPHA + 0.5;
 
+// The market of a pricing: spot S0, maturity T, rate r, dividend yield d,
+// and sigma the volatility of the Black-Scholes control variate.
+struct CarrMarket {
+  double S0, T, r, d, sigma;
+};
+
 // -0.5 sigma^2 t (u^2 + i u).
 dcomplex ln_phi_BS(dcomplex u, double t, double sigma);
 
@@ -32,24 +38,22 @@ dcomplex ln_phi_BS(dcomplex u, double t, double sigma);
 // COMPUTATION_FAILED after a message when even 2^19 frequencies are not
 // enough (a law whose transform does not decay, such as jumps without a
 // diffusion at a very short maturity); nothing is written then.
-int CarrMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out, double S0,
-               double T, double K, double payoff, double r, double d, double sigma);
+int CarrMethod(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out, double K,
+               double payoff, const CarrMarket &m);
 // One strike, no damping, symmetric grid of 2048 frequencies. Returns 0.
 int CarrMethod_old_verison(void *model, Levy_ln_cf_fn ln_cf, double *price_out, double *delta_out,
-                           double S0, double T, double K, double payoff, double r, double d,
-                           double sigma);
+                           double K, double payoff, const CarrMarket &m);
 // Strike grid of 8192 points by one inverse FFT; b is the half-width of the
 // log-strike range around the forward. strikes_out and prices_out are
 // resized to 8192. Returns 0, or MEMORY_ALLOCATION_FAILURE.
 int CarrMethod_VectStrike(KovaVect *strikes_out, KovaVect *prices_out, void *model,
-                          Levy_ln_cf_fn ln_cf, double S0, double T, double b, double payoff,
-                          double r, double d, double sigma);
+                          Levy_ln_cf_fn ln_cf, double b, double payoff, const CarrMarket &m);
 // Prices for a list of increasing strikes, interpolated from the FFT grid;
 // model is a Levy_diffusion. Returns 0, or an error index with a message on
 // the standard error stream when a strike falls outside the grid, or the
 // list is not increasing, or prices_out is shorter than the list.
-int CarrMethod_onStrikeList(const KovaVect *strikes, KovaVect *prices_out, void *model, double S0,
-                            double T, double payoff, double r, double d, double sigma);
+int CarrMethod_onStrikeList(const KovaVect *strikes, KovaVect *prices_out, void *model,
+                            double payoff, const CarrMarket &m);
 
 // Price and delta of a vanilla option_eqd (product 1) written into it.
 // Another product writes " Carr method works only for european option !" to

@@ -8,11 +8,11 @@ namespace {
 bool NoError() { return LASResult() == LASOK; }
 
 // Checks the hierarchy and the level; records code 4 when they do not fit.
-bool ArgsOk(const char *proc, int L, QMatrix *A, Vector *x, Vector *b, Matrix *R, int level,
-            IterProcType smooth, IterProcType coarse) {
+bool ArgsOk(const char *proc, const MGHierarchy &H, int level, const MGSolvers &S) {
   if (!NoError()) return false;
-  const bool ok =
-      L >= 1 && A && x && b && level >= 0 && level < L && coarse && (L == 1 || (R && smooth));
+  const int L = H.NoLevels;
+  const bool ok = L >= 1 && H.A && H.x && H.b && level >= 0 && level < L && S.SolvProc &&
+                  (L == 1 || (H.R && S.SmoothProc));
   if (!ok) LASError(LASRangeErr, proc, nullptr, nullptr, nullptr);
   return ok;
 }
@@ -52,9 +52,10 @@ struct Work {
 // iterate lives in the work vector "x", the caller's right-hand side in "b";
 // both are handed back into x[f] and b[f] at the end, also after an error.
 template <class Precond>
-Vector *FinestPCG(int L, QMatrix *A, Vector *x, Vector *b, int MaxIter, int id, const char *proc,
-                  Precond precond) {
-  const int f = L - 1;
+Vector *FinestPCG(const MGHierarchy &H, int MaxIter, int id, const char *proc, Precond precond) {
+  const int f = H.NoLevels - 1;
+  QMatrix *A = H.A;
+  Vector *x = H.x, *b = H.b;
   QMatrix *Af = &A[f];
   Vector *xf = &x[f], *bf = &b[f];
   static const char *const names[Work::N] = {"x", "p", "q", "b"};
@@ -101,31 +102,30 @@ Vector *FinestPCG(int L, QMatrix *A, Vector *x, Vector *b, int MaxIter, int id, 
 
 }  // namespace
 
-Vector *MGStep(int L, QMatrix *A, Vector *x, Vector *b, Matrix *R, Matrix *P, int l, int Gamma,
-               IterProcType SmoothProc, int Nu1, int Nu2, PrecondProcType PrecondProc, double Omega,
-               IterProcType SolvProc, int NuC, PrecondProcType PrecondProcC, double OmegaC) {
-  if (!ArgsOk("MGStep", L, A, x, b, R, l, SmoothProc, SolvProc)) return Level(x, L, l);
+Vector *MGStep(const MGHierarchy &H, int l, int Gamma, int Nu1, int Nu2, const MGSolvers &S) {
+  const int L = H.NoLevels;
+  QMatrix *A = H.A;
+  Vector *x = H.x, *b = H.b;
+  if (!ArgsOk("MGStep", H, l, S)) return Level(x, L, l);
   if (l == 0) {
-    SolvProc(&A[0], &x[0], &b[0], NuC, PrecondProcC, OmegaC);
+    S.SolvProc(&A[0], &x[0], &b[0], S.NuC, S.PrecondProcC, S.OmegaC);
     return &x[0];
   }
-  SmoothProc(&A[l], &x[l], &b[l], Nu1, PrecondProc, Omega);
+  S.SmoothProc(&A[l], &x[l], &b[l], Nu1, S.PrecondProc, S.Omega);
   // Coarse-grid problem for the error: restricted residual, zero guess.
-  Asgn_VV(&b[l - 1], Mul_MV(&R[l - 1], Sub_VV(&b[l], Mul_QV(&A[l], &x[l]))));
+  Asgn_VV(&b[l - 1], Mul_MV(&H.R[l - 1], Sub_VV(&b[l], Mul_QV(&A[l], &x[l]))));
   V_SetAllCmp(&x[l - 1], 0.0);
-  for (int g = 0; g < Gamma && NoError(); g++)
-    MGStep(L, A, x, b, R, P, l - 1, Gamma, SmoothProc, Nu1, Nu2, PrecondProc, Omega, SolvProc, NuC,
-           PrecondProcC, OmegaC);
-  AddAsgn_VV(&x[l], Prolong(R, P, l, &x[l - 1]));
-  SmoothProc(&A[l], &x[l], &b[l], Nu2, PrecondProc, Omega);
+  for (int g = 0; g < Gamma && NoError(); g++) MGStep(H, l - 1, Gamma, Nu1, Nu2, S);
+  AddAsgn_VV(&x[l], Prolong(H.R, H.P, l, &x[l - 1]));
+  S.SmoothProc(&A[l], &x[l], &b[l], Nu2, S.PrecondProc, S.Omega);
   return &x[l];
 }
 
-Vector *MGIter(int L, QMatrix *A, Vector *x, Vector *b, Matrix *R, Matrix *P, int MaxIter,
-               int Gamma, IterProcType SmoothProc, int Nu1, int Nu2, PrecondProcType PrecondProc,
-               double Omega, IterProcType SolvProc, int NuC, PrecondProcType PrecondProcC,
-               double OmegaC) {
-  if (!ArgsOk("MGIter", L, A, x, b, R, L - 1, SmoothProc, SolvProc)) return Level(x, L, L - 1);
+Vector *MGIter(const MGHierarchy &H, int MaxIter, int Gamma, int Nu1, int Nu2, const MGSolvers &S) {
+  const int L = H.NoLevels;
+  QMatrix *A = H.A;
+  Vector *x = H.x, *b = H.b;
+  if (!ArgsOk("MGIter", H, L - 1, S)) return Level(x, L, L - 1);
   const int f = L - 1;
   Vector r;
   V_Constr(&r, "r", A[f].Dim, Persistent, 1);
@@ -133,8 +133,7 @@ Vector *MGIter(int L, QMatrix *A, Vector *x, Vector *b, Matrix *R, Matrix *P, in
   Asgn_VV(&r, Sub_VV(&b[f], Mul_QV(&A[f], &x[f])));
   int stop = RTCResult(0, l2Norm_V(&r), bnorm, MGIterId);
   for (int i = 1; !stop && i <= MaxIter; i++) {
-    MGStep(L, A, x, b, R, P, f, Gamma, SmoothProc, Nu1, Nu2, PrecondProc, Omega, SolvProc, NuC,
-           PrecondProcC, OmegaC);
+    MGStep(H, f, Gamma, Nu1, Nu2, S);
     Asgn_VV(&r, Sub_VV(&b[f], Mul_QV(&A[f], &x[f])));
     stop = RTCResult(i, l2Norm_V(&r), bnorm, MGIterId);
   }
@@ -142,64 +141,55 @@ Vector *MGIter(int L, QMatrix *A, Vector *x, Vector *b, Matrix *R, Matrix *P, in
   return &x[f];
 }
 
-Vector *NestedMGIter(int L, QMatrix *A, Vector *x, Vector *b, Matrix *R, Matrix *P, int Gamma,
-                     IterProcType SmoothProc, int Nu1, int Nu2, PrecondProcType PrecondProc,
-                     double Omega, IterProcType SolvProc, int NuC, PrecondProcType PrecondProcC,
-                     double OmegaC) {
-  if (!ArgsOk("NestedMGIter", L, A, x, b, R, L - 1, SmoothProc, SolvProc))
-    return Level(x, L, L - 1);
+Vector *NestedMGIter(const MGHierarchy &H, int Gamma, int Nu1, int Nu2, const MGSolvers &S) {
+  const int L = H.NoLevels;
+  QMatrix *A = H.A;
+  Vector *x = H.x, *b = H.b;
+  if (!ArgsOk("NestedMGIter", H, L - 1, S)) return Level(x, L, L - 1);
   const int f = L - 1;
   V_SetAllCmp(&x[0], 0.0);
-  SolvProc(&A[0], &x[0], &b[0], NuC, PrecondProcC, OmegaC);
+  S.SolvProc(&A[0], &x[0], &b[0], S.NuC, S.PrecondProcC, S.OmegaC);
   for (int k = 1; k < L && NoError(); k++) {
-    Asgn_VV(&x[k], Prolong(R, P, k, &x[k - 1]));
-    MGStep(L, A, x, b, R, P, k, Gamma, SmoothProc, Nu1, Nu2, PrecondProc, Omega, SolvProc, NuC,
-           PrecondProcC, OmegaC);
+    Asgn_VV(&x[k], Prolong(H.R, H.P, k, &x[k - 1]));
+    MGStep(H, k, Gamma, Nu1, Nu2, S);
   }
   const double rnorm = l2Norm_V(Sub_VV(&b[f], Mul_QV(&A[f], &x[f])));
   RTCResult(1, rnorm, l2Norm_V(&b[f]), NestedMGIterId);
   return &x[f];
 }
 
-Vector *MGPCGIter(int L, QMatrix *A, Vector *x, Vector *b, Matrix *R, Matrix *P, int MaxIter,
-                  int NoMGIter, int Gamma, IterProcType SmoothProc, int Nu1, int Nu2,
-                  PrecondProcType PrecondProc, double Omega, IterProcType SolvProc, int NuC,
-                  PrecondProcType PrecondProcC, double OmegaC) {
-  if (!ArgsOk("MGPCGIter", L, A, x, b, R, L - 1, SmoothProc, SolvProc)) return Level(x, L, L - 1);
+Vector *MGPCGIter(const MGHierarchy &H, int MaxIter, int NoMGIter, int Gamma, int Nu1, int Nu2,
+                  const MGSolvers &S) {
+  const int L = H.NoLevels;
+  if (!ArgsOk("MGPCGIter", H, L - 1, S)) return Level(H.x, L, L - 1);
   const int f = L - 1;
-  return FinestPCG(L, A, x, b, MaxIter, MGPCGIterId, "MGPCGIter", [&] {
-    V_SetAllCmp(&x[f], 0.0);
-    for (int k = 0; k < NoMGIter && NoError(); k++)
-      MGStep(L, A, x, b, R, P, f, Gamma, SmoothProc, Nu1, Nu2, PrecondProc, Omega, SolvProc, NuC,
-             PrecondProcC, OmegaC);
+  return FinestPCG(H, MaxIter, MGPCGIterId, "MGPCGIter", [&] {
+    V_SetAllCmp(&H.x[f], 0.0);
+    for (int k = 0; k < NoMGIter && NoError(); k++) MGStep(H, f, Gamma, Nu1, Nu2, S);
   });
 }
 
-Vector *BPXPrecond(int L, QMatrix *A, Vector *x, Vector *b, Matrix *R, Matrix *P, int l,
-                   IterProcType SmoothProc, int Nu, PrecondProcType PrecondProc, double Omega,
-                   IterProcType SolvProc, int NuC, PrecondProcType PrecondProcC, double OmegaC) {
-  if (!ArgsOk("BPXPrecond", L, A, x, b, R, l, SmoothProc, SolvProc)) return Level(x, L, l);
+Vector *BPXPrecond(const MGHierarchy &H, int l, int Nu, const MGSolvers &S) {
+  const int L = H.NoLevels;
+  QMatrix *A = H.A;
+  Vector *x = H.x, *b = H.b;
+  if (!ArgsOk("BPXPrecond", H, l, S)) return Level(x, L, l);
   V_SetAllCmp(&x[l], 0.0);
   if (l == 0) {
-    SolvProc(&A[0], &x[0], &b[0], NuC, PrecondProcC, OmegaC);
+    S.SolvProc(&A[0], &x[0], &b[0], S.NuC, S.PrecondProcC, S.OmegaC);
     return &x[0];
   }
-  SmoothProc(&A[l], &x[l], &b[l], Nu, PrecondProc, Omega);
+  S.SmoothProc(&A[l], &x[l], &b[l], Nu, S.PrecondProc, S.Omega);
   // Additive: the coarser level sees the restricted right-hand side itself.
-  Asgn_VV(&b[l - 1], Mul_MV(&R[l - 1], &b[l]));
-  BPXPrecond(L, A, x, b, R, P, l - 1, SmoothProc, Nu, PrecondProc, Omega, SolvProc, NuC,
-             PrecondProcC, OmegaC);
-  AddAsgn_VV(&x[l], Prolong(R, P, l, &x[l - 1]));
+  Asgn_VV(&b[l - 1], Mul_MV(&H.R[l - 1], &b[l]));
+  BPXPrecond(H, l - 1, Nu, S);
+  AddAsgn_VV(&x[l], Prolong(H.R, H.P, l, &x[l - 1]));
   return &x[l];
 }
 
-Vector *BPXPCGIter(int L, QMatrix *A, Vector *x, Vector *b, Matrix *R, Matrix *P, int MaxIter,
-                   IterProcType SmoothProc, int Nu, PrecondProcType PrecondProc, double Omega,
-                   IterProcType SolvProc, int NuC, PrecondProcType PrecondProcC, double OmegaC) {
-  if (!ArgsOk("BPXPCGIter", L, A, x, b, R, L - 1, SmoothProc, SolvProc)) return Level(x, L, L - 1);
+Vector *BPXPCGIter(const MGHierarchy &H, int MaxIter, int Nu, const MGSolvers &S) {
+  const int L = H.NoLevels;
+  if (!ArgsOk("BPXPCGIter", H, L - 1, S)) return Level(H.x, L, L - 1);
   const int f = L - 1;
-  return FinestPCG(L, A, x, b, MaxIter, BPXPCGIterId, "BPXPCGIter", [&] {
-    BPXPrecond(L, A, x, b, R, P, f, SmoothProc, Nu, PrecondProc, Omega, SolvProc, NuC, PrecondProcC,
-               OmegaC);
-  });
+  return FinestPCG(H, MaxIter, BPXPCGIterId, "BPXPCGIter", [&] { BPXPrecond(H, f, Nu, S); });
 }

@@ -37,44 +37,50 @@
 #include "common/math/highdim_solver/solver_vector.h"
 #include "common/math/highdim_solver/sparse_matrix.h"
 
+// The hierarchy of levels: NoLevels records in each array, as above.
+struct MGHierarchy {
+  int NoLevels;
+  QMatrix *A;
+  Vector *x;
+  Vector *b;
+  Matrix *R;
+  Matrix *P;
+};
+
+// The smoother and the coarse-level solver with their preconditioners and
+// relaxation parameters; the iteration counts are passed to each routine.
+struct MGSolvers {
+  IterProcType SmoothProc;
+  PrecondProcType PrecondProc;
+  double Omega;
+  IterProcType SolvProc;
+  int NuC;
+  PrecondProcType PrecondProcC;
+  double OmegaC;
+};
+
 // One cycle on level Level; returns &x[Level] (null when the arguments are
 // out of range).
-Vector *MGStep(int NoLevels, QMatrix *A, Vector *x, Vector *b, Matrix *R, Matrix *P, int Level,
-               int Gamma, IterProcType SmoothProc, int Nu1, int Nu2, PrecondProcType PrecondProc,
-               double Omega, IterProcType SolvProc, int NuC, PrecondProcType PrecondProcC,
-               double OmegaC);
+Vector *MGStep(const MGHierarchy &H, int Level, int Gamma, int Nu1, int Nu2, const MGSolvers &S);
 
 // Multigrid cycles on the finest level from the guess in x[L - 1].
-Vector *MGIter(int NoLevels, QMatrix *A, Vector *x, Vector *b, Matrix *R, Matrix *P, int MaxIter,
-               int Gamma, IterProcType SmoothProc, int Nu1, int Nu2, PrecondProcType PrecondProc,
-               double Omega, IterProcType SolvProc, int NuC, PrecondProcType PrecondProcC,
-               double OmegaC);
+Vector *MGIter(const MGHierarchy &H, int MaxIter, int Gamma, int Nu1, int Nu2, const MGSolvers &S);
 
 // Coarse solve, then prolongation and one cycle on each finer level.
-Vector *NestedMGIter(int NoLevels, QMatrix *A, Vector *x, Vector *b, Matrix *R, Matrix *P,
-                     int Gamma, IterProcType SmoothProc, int Nu1, int Nu2,
-                     PrecondProcType PrecondProc, double Omega, IterProcType SolvProc, int NuC,
-                     PrecondProcType PrecondProcC, double OmegaC);
+Vector *NestedMGIter(const MGHierarchy &H, int Gamma, int Nu1, int Nu2, const MGSolvers &S);
 
 // Conjugate gradients on the finest level, preconditioned by NoMGIter cycles
 // from zero. b[L - 1] is the same on return as on entry.
-Vector *MGPCGIter(int NoLevels, QMatrix *A, Vector *x, Vector *b, Matrix *R, Matrix *P, int MaxIter,
-                  int NoMGIter, int Gamma, IterProcType SmoothProc, int Nu1, int Nu2,
-                  PrecondProcType PrecondProc, double Omega, IterProcType SolvProc, int NuC,
-                  PrecondProcType PrecondProcC, double OmegaC);
+Vector *MGPCGIter(const MGHierarchy &H, int MaxIter, int NoMGIter, int Gamma, int Nu1, int Nu2,
+                  const MGSolvers &S);
 
 // Additive multilevel preconditioner on level Level: x[Level] from b[Level]
 // (set to zero first); restricts the right-hand side itself to the coarser
 // levels.
-Vector *BPXPrecond(int NoLevels, QMatrix *A, Vector *x, Vector *b, Matrix *R, Matrix *P, int Level,
-                   IterProcType SmoothProc, int Nu, PrecondProcType PrecondProc, double Omega,
-                   IterProcType SolvProc, int NuC, PrecondProcType PrecondProcC, double OmegaC);
+Vector *BPXPrecond(const MGHierarchy &H, int Level, int Nu, const MGSolvers &S);
 
 // Conjugate gradients on the finest level preconditioned by BPXPrecond.
 // b[L - 1] is the same on return as on entry.
-Vector *BPXPCGIter(int NoLevels, QMatrix *A, Vector *x, Vector *b, Matrix *R, Matrix *P,
-                   int MaxIter, IterProcType SmoothProc, int Nu, PrecondProcType PrecondProc,
-                   double Omega, IterProcType SolvProc, int NuC, PrecondProcType PrecondProcC,
-                   double OmegaC);
+Vector *BPXPCGIter(const MGHierarchy &H, int MaxIter, int Nu, const MGSolvers &S);
 
 #endif

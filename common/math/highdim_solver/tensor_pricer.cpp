@@ -120,7 +120,12 @@ int cn_apply_n(FDSolver *solver, FDOperatorJam *jam, const unsigned *node, void 
 
 int fd_tensor_price(const FDTensorEquation &eq, double dt1, int explicit_steps, double cn_step,
                     double T, double *value, double *slope, double *t_end) {
-  if (eq.dims < 2 || eq.dims > FD_TENSOR_MAX_DIMS || !(dt1 > 0.0)) return COMPUTATION_FAILED;
+  if (eq.dims < 2 || eq.dims > FD_TENSOR_MAX_DIMS || !(dt1 > 0.0)) {
+    Fprintf(0, "The tensor-grid pricer takes from 2 to %d dimensions (%u given) and a positive "
+               "first time step (%g given)\n",
+            static_cast<int>(FD_TENSOR_MAX_DIMS), eq.dims, dt1);
+    return COMPUTATION_FAILED;
+  }
   for (unsigned d = 0; d < eq.dims; d++) {
     const FDTensorAxis &a = eq.axis[d];
     const int low = d == 0 ? 2 : 1;

@@ -270,6 +270,19 @@ int findlowuplimit(int code, int m, int n, const double *params, double *limits,
 
 // ---- tables of the increment's density ------------------------------------
 
+namespace {
+
+// 0 when a table of N points is a power of 2 up to 2^most; otherwise the
+// refusal and COMPUTATION_FAILED.
+int table_size_check(const char *table, long N, int most) {
+  if (power_of_two(N) && N <= (1L << most)) return 0;
+  Fprintf(0, "The %s table of the increment has %ld points; it takes a power of 2 up to 2^%d\n",
+          table, N, most);
+  return COMPUTATION_FAILED;
+}
+
+}  // namespace
+
 double find_umax_cf(int code, const double *params, double r, double Dt) {
   double u = 5.0;
   for (int k = 0; k < kCutoffCap; ++k) {
@@ -282,10 +295,15 @@ double find_umax_cf(int code, const double *params, double r, double Dt) {
 
 int TableIFRT(int type, int code, long N, const double *params, double *f_out, double *x_out,
               double r, double Dt, double L, double alpha) {
-  if (!power_of_two(N) || N > (1L << 29)) return COMPUTATION_FAILED;
+  if (const int err = table_size_check("density", N, 29)) return err;
   if (quorvel_check_budget(table_bytes(N)) != 0) return MEMORY_ALLOCATION_FAILURE;
   const double umax = find_umax_cf(code, params, r, Dt);
-  if (!std::isfinite(umax)) return COMPUTATION_FAILED;
+  if (!std::isfinite(umax)) {
+    Fprintf(0,
+            "The characteristic function of the increment does not decay below 1e-10 within "
+            "its frequency range at these model parameters: no density table\n");
+    return COMPUTATION_FAILED;
+  }
   const double du = umax / N;
   const double dx = 2.0 * L / N;
   const double beta = dx * du / (2.0 * kPi);
@@ -329,7 +347,7 @@ int TableIFRT(int type, int code, long N, const double *params, double *f_out, d
 
 int TableIFT(int type, int code, long N, const double *params, double *f_out, double *x_out,
              double r, double Dt, double dx, double alpha) {
-  if (!power_of_two(N) || N > (1L << 30)) return COMPUTATION_FAILED;
+  if (const int err = table_size_check("Fourier", N, 30)) return err;
   if (quorvel_check_budget(dmatrix_bytes(N, 2)) != 0) return MEMORY_ALLOCATION_FAILURE;
   if (type < 1 || type > 6) return 0;
   DMat z(0, N - 1, 0, 1);
@@ -359,9 +377,13 @@ namespace {
 // The recursion; with unresolved given, a grid too coarse for the one-step
 // density sets *unresolved and returns NaN before the recursion runs (the
 // status and the delta are then not written).
-double discrete_asian(int code, int n, int Mq, long N, const double *params, double *nodes_out,
-                      double S0, double K, double r, double Dt, double lower, double upper,
-                      double *density, double *delta_out, int *status, bool *unresolved) {
+double discrete_asian(int code, const double *params, const DiscreteAsianRun &run, double lower,
+                      double upper, bool *unresolved) {
+  const int n = run.n, Mq = run.Mq;
+  const long N = run.N;
+  const double S0 = run.S0, K = run.K, r = run.r, Dt = run.T / run.n;
+  double *nodes_out = run.nodes, *density = run.density, *delta_out = run.delta;
+  int *status = run.status;
   if (n < 1 || Mq < 1 || !power_of_two(N) || N > (1L << 29))
     return fail(status, COMPUTATION_FAILED, delta_out);
   if (!std::isfinite(lower) || !std::isfinite(upper) || !(lower < upper)) {
@@ -472,8 +494,7 @@ double discrete_asian(int code, int n, int Mq, long N, const double *params, dou
 
 double DiscreteAsian(int code, const double *params, const DiscreteAsianRun &run, double lower,
                      double upper) {
-  return discrete_asian(code, run.n, run.Mq, run.N, params, run.nodes, run.S0, run.K, run.r,
-                        run.T / run.n, lower, upper, run.density, run.delta, run.status, nullptr);
+  return discrete_asian(code, params, run, lower, upper, nullptr);
 }
 
 // ---- entry points ---------------------------------------------------------
@@ -482,17 +503,17 @@ namespace {
 
 // Fills nothing itself: finds the limits for the filled parameter vector and
 // runs the recursion over T / n.
-double fusai_meucci(int code, const double *params, int n, int Mq, long N, double *nodes_out,
-                    double *density, double *delta_out, double S0, double K, double T, double r,
-                    int *status) {
-  if (n < 1) return fail(status, COMPUTATION_FAILED, delta_out);
-  const double Dt = T / n;
+double fusai_meucci(int code, const double *params, const DiscreteAsianRun &run) {
+  const int n = run.n;
+  const double r = run.r;
+  if (n < 1) return fail(run.status, COMPUTATION_FAILED, run.delta);
+  const double Dt = run.T / n;
   double limits[3] = {0.0, 0.0, 0.0};
   if (findlowuplimit(code, kMoments, n, params, limits, r, Dt, kStdDevs, kStdDevs) != 1) {
     Fprintf(0,
             "The Asian recursion cannot bound the one-period return from its moments at these "
             "model parameters (a very large jump intensity, variance or maturity); lower them\n");
-    return fail(status, COMPUTATION_FAILED, delta_out);
+    return fail(run.status, COMPUTATION_FAILED, run.delta);
   }
   // The payoff grows like Z_n, so the probability bound alone may leave out
   // a sizeable expected payoff under a heavy right tail: the upper limit
@@ -506,21 +527,10 @@ double fusai_meucci(int code, const double *params, int n, int Mq, long N, doubl
   if (tail > limits[2]) {
     const double upper = std::min(tail, limits[2] + kPayoffTailReach);
     bool unresolved = false;
-    const double price = discrete_asian(code, n, Mq, N, params, nodes_out, S0, K, r, Dt, limits[1],
-                                        upper, density, delta_out, status, &unresolved);
+    const double price = discrete_asian(code, params, run, limits[1], upper, &unresolved);
     if (!unresolved) return price;
   }
-  return discrete_asian(code, n, Mq, N, params, nodes_out, S0, K, r, Dt, limits[1], limits[2],
-                        density, delta_out, status, nullptr);
-}
-
-}  // namespace
-
-namespace {
-
-double fusai_meucci(int code, const double *params, const DiscreteAsianRun &run) {
-  return fusai_meucci(code, params, run.n, run.Mq, run.N, run.nodes, run.density, run.delta, run.S0,
-                      run.K, run.T, run.r, run.status);
+  return discrete_asian(code, params, run, limits[1], limits[2], nullptr);
 }
 
 }  // namespace

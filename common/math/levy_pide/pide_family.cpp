@@ -159,7 +159,12 @@ int pide_family_price(const PideFamilyRequest &req, const PideMeasureFactory &ma
                       .M = req.steps};
   solver(*measure, in, p, dl, &status);
   if (status != 0) return status;
-  if (!std::isfinite(p) || !std::isfinite(dl)) return COMPUTATION_FAILED;
+  if (!std::isfinite(p) || !std::isfinite(dl)) {
+    Fprintf(0, "The jump-diffusion PIDE gave a price or delta that is not finite (%g, %g) at "
+               "these parameters\n",
+            p, dl);
+    return COMPUTATION_FAILED;
+  }
   *price = p;
   *delta = dl;
   return 0;

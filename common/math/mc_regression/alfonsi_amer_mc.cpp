@@ -37,7 +37,7 @@ int alfonsi_am_check_settings(const AlfonsiAmSettings &s, bool with_basis) {
     Fprintf(0, "Unknown \"Basis\" or fewer than 1 basis function\n");
     return COMPUTATION_FAILED;
   }
-  if (with_basis && quorvel_count_range_check("The regression", "Dimension Approximation", s.dims, 1,
+  if (with_basis && quorvel_count_range_check(s.method, "Dimension Approximation", s.dims, 1,
                                               QUORVEL_MOST_REGRESSION_FUNCTIONS,
                                               QUORVEL_REGRESSION_FUNCTIONS_WHY) != 0)
     return COMPUTATION_FAILED;
@@ -244,8 +244,7 @@ int alfonsi_am_longstaff_schwartz(const AlfonsiAmProblem &p, double confidence,
     Fprintf(0, "\"N Simulations\" must be at least 2 for a standard error\n");
     return COMPUTATION_FAILED;
   }
-  if (const int err = quorvel_confidence_level_check("Longstaff-Schwartz regression", confidence))
-    return err;
+  if (const int err = quorvel_confidence_level_check(p.s.method, confidence)) return err;
   if (const int st = kova_rand_init(p.s.generator, p.s.dates * p.s.steps, n)) return st;
   std::vector<double> Y;
   if (const int st = quorvel_guard([&] { return alfonsi_am_backward(p, n, &Y, nullptr); }))

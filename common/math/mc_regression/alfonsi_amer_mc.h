@@ -46,6 +46,7 @@ struct AlfonsiAmSettings {
   int order = 2;
   int basis = 0;
   int dims = 1;
+  const char *method = "The regression";  // the method named in refusals
 };
 
 // Refuses, with a message and COMPUTATION_FAILED, settings the simulation

@@ -35,9 +35,11 @@ long samples_used(const KovaMat *X, const KovaVect *T, const KovaVect *x, const 
 
 // One pass over the samples inside the window; false when the arguments are
 // inconsistent.
-bool kernel_sums(Sums &s, Order order, const KovaMat *X, const KovaVect *T, const KovaVect *x,
-                 const KovaVect *Y, double t, double h_x, double h_t, double N, double a,
-                 double b) {
+bool kernel_sums(Sums &s, Order order, const KernelSamples &samples, const KovaVect *x, double t,
+                 const KernelScales &sc) {
+  const KovaMat *X = samples.X;
+  const KovaVect *T = samples.T, *Y = samples.Y;
+  const double N = samples.N, h_x = sc.h_x, h_t = sc.h_t, a = sc.a, b = sc.b;
   const long n = samples_used(X, T, x, Y, N);
   if (n < 0) return false;
   const int d = x->size;
@@ -152,29 +154,28 @@ int test(const KovaVect *Xrow, const KovaVect *x, double t_i, double t, double h
   return std::fabs(t - t_i) < 4.0 * h_t ? 1 : 0;
 }
 
-double operateur_noyau(const KovaMat *X, const KovaVect *T, const KovaVect *x, const KovaVect *Y,
-                       double t, double h_x, double h_t, double N, double a, double b) {
+double operateur_noyau(const KernelSamples &samples, const KovaVect *x, double t,
+                       const KernelScales &k) {
   Sums s;
-  if (!kernel_sums(s, VALUE, X, T, x, Y, t, h_x, h_t, N, a, b)) return NAN;
+  if (!kernel_sums(s, VALUE, samples, x, t, k)) return NAN;
   return s.c * s.Nm * g0(s.c * s.D);
 }
 
-double derive_t_operateur_noyau(const KovaMat *X, const KovaVect *T, const KovaVect *x,
-                                const KovaVect *Y, double t, double h_x, double h_t, double N,
-                                double a, double b) {
+double derive_t_operateur_noyau(const KernelSamples &samples, const KovaVect *x, double t,
+                                const KernelScales &k) {
   Sums s;
-  if (!kernel_sums(s, TIME, X, T, x, Y, t, h_x, h_t, N, a, b)) return NAN;
+  if (!kernel_sums(s, TIME, samples, x, t, k)) return NAN;
   const double p = s.c * s.D;
-  return (s.c / h_t) * (s.Nmt * g0(p) + s.c * s.Nm * s.Dt * g0_prime(p));
+  return (s.c / k.h_t) * (s.Nmt * g0(p) + s.c * s.Nm * s.Dt * g0_prime(p));
 }
 
-void derive_x_operateur_noyau(KovaVect *grad_out, const KovaMat *X, const KovaVect *T,
-                              const KovaVect *x, const KovaVect *Y, double t, double h_x,
-                              double h_t, double N, double a, double b) {
+void derive_x_operateur_noyau(KovaVect *grad_out, const KernelSamples &samples, const KovaVect *x,
+                              double t, const KernelScales &sc) {
   const int d = x->size;
+  const double h_x = sc.h_x;
   if (kova_vect_resize(grad_out, d) != 0 || grad_out->size != d) return;
   Sums s;
-  if (!kernel_sums(s, GRADIENT, X, T, x, Y, t, h_x, h_t, N, a, b)) {
+  if (!kernel_sums(s, GRADIENT, samples, x, t, sc)) {
     for (int k = 0; k < d; ++k) grad_out->array[k] = NAN;
     return;
   }
@@ -183,13 +184,13 @@ void derive_x_operateur_noyau(KovaVect *grad_out, const KovaMat *X, const KovaVe
     grad_out->array[k] = (s.c / h_x) * (s.Nmk[k] * g + s.c * s.Nm * s.Dk[k] * gp);
 }
 
-void derive_xx_operateur_noyau(KovaMat *hess_out, const KovaMat *X, const KovaVect *T,
-                               const KovaVect *x, const KovaVect *Y, double t, double h_x,
-                               double h_t, double N, double a, double b) {
+void derive_xx_operateur_noyau(KovaMat *hess_out, const KernelSamples &samples, const KovaVect *x,
+                               double t, const KernelScales &sc) {
   const int d = x->size;
+  const double h_x = sc.h_x;
   if (kova_mat_resize(hess_out, d, d) != 0 || hess_out->m != d || hess_out->n != d) return;
   Sums s;
-  if (!kernel_sums(s, HESSIAN, X, T, x, Y, t, h_x, h_t, N, a, b)) {
+  if (!kernel_sums(s, HESSIAN, samples, x, t, sc)) {
     for (int k = 0; k < d * d; ++k) hess_out->array[k] = NAN;
     return;
   }

@@ -42,19 +42,29 @@ double init_alpha(int k);
 // |t - t_i| < 4 h_t, else 0.
 int test(const KovaVect *Xrow, const KovaVect *x, double t_i, double t, double h_x, double h_t);
 
-double operateur_noyau(const KovaMat *X, const KovaVect *T, const KovaVect *x, const KovaVect *Y,
-                       double t, double h_x, double h_t, double N, double a, double b);
+// The samples X, T, Y and the number N of them used.
+struct KernelSamples {
+  const KovaMat *X;
+  const KovaVect *T;
+  const KovaVect *Y;
+  double N;
+};
+
+// The bandwidths h_x, h_t and the factors a, b of c.
+struct KernelScales {
+  double h_x, h_t, a, b;
+};
+
+// m(x, t).
+double operateur_noyau(const KernelSamples &s, const KovaVect *x, double t, const KernelScales &k);
 // dm/dt.
-double derive_t_operateur_noyau(const KovaMat *X, const KovaVect *T, const KovaVect *x,
-                                const KovaVect *Y, double t, double h_x, double h_t, double N,
-                                double a, double b);
+double derive_t_operateur_noyau(const KernelSamples &s, const KovaVect *x, double t,
+                                const KernelScales &k);
 // grad_out := (dm/dx_k), resized to d.
-void derive_x_operateur_noyau(KovaVect *grad_out, const KovaMat *X, const KovaVect *T,
-                              const KovaVect *x, const KovaVect *Y, double t, double h_x,
-                              double h_t, double N, double a, double b);
+void derive_x_operateur_noyau(KovaVect *grad_out, const KernelSamples &s, const KovaVect *x,
+                              double t, const KernelScales &k);
 // hess_out := (d2m/dx_k dx_l), resized to d x d (symmetric).
-void derive_xx_operateur_noyau(KovaMat *hess_out, const KovaMat *X, const KovaVect *T,
-                               const KovaVect *x, const KovaVect *Y, double t, double h_x,
-                               double h_t, double N, double a, double b);
+void derive_xx_operateur_noyau(KovaMat *hess_out, const KernelSamples &s, const KovaVect *x,
+                               double t, const KernelScales &k);
 
 #endif

@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "common/error_msg.h"
+#include "common/math/rates/tree_short_rate.h"
 #include "common/memory_budget.h"
+#include "kova/kova_specfun.h"
 
 namespace {
 
@@ -150,4 +153,71 @@ int rate_index_time_down(const KovaVect *t, int N, double s) {
 double rate_ou_space_step(double dt, double k, double sigma) {
   const double v = k == 0.0 ? 2.0 * dt : -std::expm1(-2.0 * k * dt) / k;
   return sigma * std::sqrt(1.5 * v);
+}
+
+int rate_tree_rollback(const RateTreeNodes &tree, const RateTreeRoll &roll, KovaVect *work,
+                       KovaVect *values, int n, int m) {
+  if (n <= m) return QUORVEL_OK;
+  if (tree.t == nullptr || tree.jmin == nullptr || tree.jmax == nullptr || tree.alpha == nullptr)
+    return roll.refuse("the tree is not built");
+  if (m < 0 || n > tree.N) return roll.refuse("steps out of the tree");
+  const int *lo = tree.jmin->array, *hi = tree.jmax->array;
+  if (values->size != hi[n] - lo[n] + 1)
+    return roll.refuse("the value vector does not match its step");
+  const double *t = tree.t->array, *alpha = tree.alpha->array;
+  std::vector<double> dx(n + 1);
+  for (int i = 0; i <= n; i++) dx[i] = roll.dx(i);
+  // The two vectors take turns as source and destination; each keeps its
+  // storage once it has held the widest step.
+  KovaVect *src = values, *dst = work;
+  for (int i = n; i > m; i--) {
+    const double dt = t[i] - t[i - 1];
+    const double mu = i == 1 ? 0.0 : std::exp(-roll.a * dt) * dx[i - 1] / dx[i];
+    if (kova_vect_resize(dst, hi[i - 1] - lo[i - 1] + 1) != 0) return MEMORY_ALLOCATION_FAILURE;
+    const double *V = src->array - lo[i];
+    double *W = dst->array - lo[i - 1];
+    for (int j = lo[i - 1]; j <= hi[i - 1]; j++) {
+      const double x = j * mu;
+      const int k = kova_iround(x);
+      const double eta = x - k;
+      const double pu = ProbaUp(eta), pm = ProbaMiddle(eta), pd = 1.0 - pu - pm;
+      W[j] = (pd * V[k - 1] + pm * V[k] + pu * V[k + 1]) *
+             std::exp(-roll.f(alpha[i - 1] + j * dx[i - 1]) * dt);
+    }
+    KovaVect *tmp = src;
+    src = dst;
+    dst = tmp;
+  }
+  kova_vect_clone(src == values ? work : values, src);
+  return QUORVEL_OK;
+}
+
+int rate_tree_layout(int N, const double *mu, std::vector<int> &lo, std::vector<int> &hi,
+                     long long *width, const RateTreeArrays &out) {
+  lo[0] = hi[0] = 0;
+  lo[1] = -1;
+  hi[1] = 1;
+  long long w = 3;
+  for (int i = 1; i < N; i++) {
+    lo[i + 1] = kova_iround(lo[i] * mu[i]) - 1;
+    hi[i + 1] = kova_iround(hi[i] * mu[i]) + 1;
+    if (hi[i + 1] - lo[i + 1] + 1 > w) w = hi[i + 1] - lo[i + 1] + 1;
+  }
+  *width = w;
+  const int status = quorvel_check_budget(quorvel_size_sum(
+      quorvel_bytes(2 * w, sizeof(double)), quorvel_bytes(3LL * (N + 1), sizeof(double))));
+  if (status != QUORVEL_OK) return status;
+  kova_vect_int_free(out.jmin);
+  kova_vect_int_free(out.jmax);
+  kova_vect_free(out.alpha);
+  *out.jmin = kova_vect_int_create_from_ptr(N + 1, lo.data());
+  *out.jmax = kova_vect_int_create_from_ptr(N + 1, hi.data());
+  *out.alpha = kova_vect_create(N + 1);
+  if (*out.jmin == nullptr || *out.jmax == nullptr || *out.alpha == nullptr) {
+    kova_vect_int_free(out.jmin);
+    kova_vect_int_free(out.jmax);
+    kova_vect_free(out.alpha);
+    return MEMORY_ALLOCATION_FAILURE;
+  }
+  return QUORVEL_OK;
 }

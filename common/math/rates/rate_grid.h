@@ -4,6 +4,9 @@
 #ifndef QUORVEL_COMMON_MATH_RATES_RATE_GRID_H
 #define QUORVEL_COMMON_MATH_RATES_RATE_GRID_H
 
+#include <functional>
+#include <vector>
+
 #include "kova/kova_vector.h"
 
 // The grid fields of a tree record.
@@ -50,5 +53,47 @@ int rate_index_time_down(const KovaVect *t, int N, double s);
 // sigma sqrt(1.5 (1 - exp(-2 k dt)) / k): the space step of an Ornstein-Uhlenbeck factor of speed k
 // over dt, with its limit sqrt(3 dt) sigma at k = 0.
 double rate_ou_space_step(double dt, double k, double sigma);
+
+// The records of a tree that rate_tree_layout replaces.
+struct RateTreeArrays {
+  KovaVectInt **jmin, **jmax;
+  KovaVect **alpha;
+};
+
+// The state ranges of a trinomial tree of N steps from its branch ratios
+// mu[1..N-1]: lo = hi = 0 at step 0, -1 and 1 at step 1, then
+// round(lo mu) - 1 and round(hi mu) + 1; *width the widest step. Checks the
+// memory budget, then replaces jmin and jmax by the ranges and alpha by N + 1
+// uninitialised entries. Returns 0 or an error index (nothing allocated).
+int rate_tree_layout(int N, const double *mu, std::vector<int> &lo, std::vector<int> &hi,
+                     long long *width, const RateTreeArrays &out);
+
+// The nodes of a trinomial short-rate tree: the dates t[0..N+1], the state
+// range jmin[i]..jmax[i] and the shift alpha[i] of each step.
+struct RateTreeNodes {
+  int N;
+  const KovaVect *t;
+  const KovaVectInt *jmin, *jmax;
+  const KovaVect *alpha;
+};
+
+// How a tree rolls back: mean-reversion speed a, dx(i) the space step of
+// step i (0 at step 0), f the short rate of a state, refuse the tree's
+// refusal (prints why, returns the error index).
+struct RateTreeRoll {
+  double a;
+  std::function<double(int)> dx;
+  double (*f)(double);
+  int (*refuse)(const char *why);
+};
+
+// values (step n) discounted back to step m on the tree, the branches of
+// node j going to k - 1, k, k + 1, k = round(j mu), mu = exp(-a dt) dx_(i-1)
+// / dx_i, with the probabilities ProbaUp / ProbaMiddle at j mu - k; work is
+// the other vector of the two that take turns. Returns 0, an error index
+// after refuse (no tree, steps outside it, a value vector of another size),
+// or MEMORY_ALLOCATION_FAILURE.
+int rate_tree_rollback(const RateTreeNodes &tree, const RateTreeRoll &roll, KovaVect *work,
+                       KovaVect *values, int n, int m);
 
 #endif

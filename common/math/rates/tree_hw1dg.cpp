@@ -97,32 +97,11 @@ int SetTreeHW1dG(TreeHW1dG *tree, const ModelHW1dG *model, const ZCMarketData *z
     if (i > 0 && (!(dx[i] > 0.0) || !std::isfinite(dx[i])))
       return tree_refuse("the volatilities must be positive and finite");
   }
-  lo[0] = hi[0] = 0;
-  lo[1] = -1;
-  hi[1] = 1;
-  long long width = 3;
-  for (int i = 1; i < N; i++) {
-    mu[i] = step_mu(tree, a, dx.data(), i);
-    lo[i + 1] = kova_iround(lo[i] * mu[i]) - 1;
-    hi[i + 1] = kova_iround(hi[i] * mu[i]) + 1;
-    if (hi[i + 1] - lo[i + 1] + 1 > width) width = hi[i + 1] - lo[i + 1] + 1;
-  }
-  status = quorvel_check_budget(quorvel_size_sum(quorvel_bytes(2 * width, sizeof(double)),
-                                                 quorvel_bytes(3LL * (N + 1), sizeof(double))));
+  for (int i = 1; i < N; i++) mu[i] = step_mu(tree, a, dx.data(), i);
+  long long width = 0;
+  status = rate_tree_layout(N, mu.data(), lo, hi, &width,
+                            RateTreeArrays{&tree->jmin, &tree->jmax, &tree->alpha});
   if (status != QUORVEL_OK) return status;
-
-  kova_vect_int_free(&tree->jmin);
-  kova_vect_int_free(&tree->jmax);
-  kova_vect_free(&tree->alpha);
-  tree->jmin = kova_vect_int_create_from_ptr(N + 1, lo.data());
-  tree->jmax = kova_vect_int_create_from_ptr(N + 1, hi.data());
-  tree->alpha = kova_vect_create(N + 1);
-  if (tree->jmin == nullptr || tree->jmax == nullptr || tree->alpha == nullptr) {
-    kova_vect_int_free(&tree->jmin);
-    kova_vect_int_free(&tree->jmax);
-    kova_vect_free(&tree->alpha);
-    return MEMORY_ALLOCATION_FAILURE;
-  }
   double *alpha = tree->alpha->array;
   alpha[0] = -std::log(P[1]) / (t[1] - t[0]);
   std::vector<double> Q(width), Qn(width);
@@ -165,38 +144,10 @@ int SetTreeHW1dG(TreeHW1dG *tree, const ModelHW1dG *model, const ZCMarketData *z
 
 int BackwardIterationHW1dG(const TreeHW1dG *tree, const ModelHW1dG *model, KovaVect *work,
                            KovaVect *values, int n, int m) {
-  if (n <= m) return QUORVEL_OK;
-  if (tree->t == nullptr || tree->jmin == nullptr || tree->jmax == nullptr ||
-      tree->alpha == nullptr)
-    return tree_refuse("the tree is not built");
-  if (m < 0 || n > tree->N) return tree_refuse("steps out of the tree");
-  const int *lo = tree->jmin->array, *hi = tree->jmax->array;
-  if (values->size != hi[n] - lo[n] + 1)
-    return tree_refuse("the value vector does not match its step");
-  const double *t = tree->t->array, *alpha = tree->alpha->array;
-  std::vector<double> dx(n + 1);
-  for (int i = 0; i <= n; i++) dx[i] = step_dx(tree, model, i);
-  KovaVect *src = values, *dst = work;
-  for (int i = n; i > m; i--) {
-    const double dt = t[i] - t[i - 1];
-    const double mu = step_mu(tree, model->a, dx.data(), i - 1);
-    if (kova_vect_resize(dst, hi[i - 1] - lo[i - 1] + 1) != 0) return MEMORY_ALLOCATION_FAILURE;
-    const double *V = src->array - lo[i];
-    double *W = dst->array - lo[i - 1];
-    for (int j = lo[i - 1]; j <= hi[i - 1]; j++) {
-      const double x = j * mu;
-      const int k = kova_iround(x);
-      const double eta = x - k;
-      const double pu = ProbaUp(eta), pm = ProbaMiddle(eta), pd = 1.0 - pu - pm;
-      W[j] = (pd * V[k - 1] + pm * V[k] + pu * V[k + 1]) *
-             std::exp(-(alpha[i - 1] + j * dx[i - 1]) * dt);
-    }
-    KovaVect *tmp = src;
-    src = dst;
-    dst = tmp;
-  }
-  kova_vect_clone(src == values ? work : values, src);
-  return QUORVEL_OK;
+  const RateTreeNodes nodes{tree->N, tree->t, tree->jmin, tree->jmax, tree->alpha};
+  const RateTreeRoll roll{model->a, [&](int i) { return step_dx(tree, model, i); }, func_model_hw1d,
+                          tree_refuse};
+  return rate_tree_rollback(nodes, roll, work, values, n, m);
 }
 
 int IndexTimeHW1dG(const TreeHW1dG *tree, double s) {

@@ -115,33 +115,14 @@ int SetTreeShortRate(TreeShortRate *tree, const double *params, const ZCMarketDa
       return tree_refuse("the zero-coupon curve is not positive on the grid");
   }
   for (int i = 0; i <= N; i++) dx[i] = step_dx(tree, a, sigma, i);
-  lo[0] = hi[0] = 0;
-  lo[1] = -1;
-  hi[1] = 1;
-  long long width = 3;
   for (int i = 1; i < N; i++) {
     mu[i] = std::exp(-a * (t[i + 1] - t[i])) * dx[i] / dx[i + 1];
     if (!std::isfinite(mu[i])) return tree_refuse("the space steps are not finite");
-    lo[i + 1] = kova_iround(lo[i] * mu[i]) - 1;
-    hi[i + 1] = kova_iround(hi[i] * mu[i]) + 1;
-    if (hi[i + 1] - lo[i + 1] + 1 > width) width = hi[i + 1] - lo[i + 1] + 1;
   }
-  status = quorvel_check_budget(quorvel_size_sum(quorvel_bytes(2 * width, sizeof(double)),
-                                                 quorvel_bytes(3LL * (N + 1), sizeof(double))));
+  long long width = 0;
+  status = rate_tree_layout(N, mu.data(), lo, hi, &width,
+                            RateTreeArrays{&tree->jmin, &tree->jmax, &tree->alpha});
   if (status != QUORVEL_OK) return status;
-
-  kova_vect_int_free(&tree->jmin);
-  kova_vect_int_free(&tree->jmax);
-  kova_vect_free(&tree->alpha);
-  tree->jmin = kova_vect_int_create_from_ptr(N + 1, lo.data());
-  tree->jmax = kova_vect_int_create_from_ptr(N + 1, hi.data());
-  tree->alpha = kova_vect_create(N + 1);
-  if (tree->jmin == nullptr || tree->jmax == nullptr || tree->alpha == nullptr) {
-    kova_vect_int_free(&tree->jmin);
-    kova_vect_int_free(&tree->jmax);
-    kova_vect_free(&tree->alpha);
-    return MEMORY_ALLOCATION_FAILURE;
-  }
   double *alpha = tree->alpha->array;
 
   const double r0 = -std::log(P[1]) / (t[1] - t[0]);
@@ -186,41 +167,10 @@ int SetTreeShortRate(TreeShortRate *tree, const double *params, const ZCMarketDa
 int BackwardIteration(const TreeShortRate *tree, const double *params, KovaVect *work,
                       KovaVect *values, int n, int m, RateFunction f) {
   if (n <= m) return QUORVEL_OK;
-  if (tree->t == nullptr || tree->jmin == nullptr || tree->jmax == nullptr ||
-      tree->alpha == nullptr)
-    return tree_refuse("the tree is not built");
-  if (m < 0 || n > tree->N) return tree_refuse("steps out of the tree");
-  const int *lo = tree->jmin->array, *hi = tree->jmax->array;
-  if (values->size != hi[n] - lo[n] + 1)
-    return tree_refuse("the value vector does not match its step");
   const double a = params[0], sigma = params[1];
-  const double *t = tree->t->array, *alpha = tree->alpha->array;
-  // The two vectors take turns as source and destination; each keeps its
-  // storage once it has held the widest step.
-  KovaVect *src = values, *dst = work;
-  double dxi = step_dx(tree, a, sigma, n);
-  for (int i = n; i > m; i--) {
-    const double dt = t[i] - t[i - 1];
-    const double dxp = step_dx(tree, a, sigma, i - 1);
-    const double mu = i == 1 ? 0.0 : std::exp(-a * dt) * dxp / dxi;
-    if (kova_vect_resize(dst, hi[i - 1] - lo[i - 1] + 1) != 0) return MEMORY_ALLOCATION_FAILURE;
-    const double *V = src->array - lo[i];
-    double *W = dst->array - lo[i - 1];
-    for (int j = lo[i - 1]; j <= hi[i - 1]; j++) {
-      const double x = j * mu;
-      const int k = kova_iround(x);
-      const double eta = x - k;
-      const double pu = ProbaUp(eta), pm = ProbaMiddle(eta), pd = 1.0 - pu - pm;
-      W[j] =
-          (pd * V[k - 1] + pm * V[k] + pu * V[k + 1]) * std::exp(-f(alpha[i - 1] + j * dxp) * dt);
-    }
-    KovaVect *tmp = src;
-    src = dst;
-    dst = tmp;
-    dxi = dxp;
-  }
-  kova_vect_clone(src == values ? work : values, src);
-  return QUORVEL_OK;
+  const RateTreeNodes nodes{tree->N, tree->t, tree->jmin, tree->jmax, tree->alpha};
+  const RateTreeRoll roll{a, [&](int i) { return step_dx(tree, a, sigma, i); }, f, tree_refuse};
+  return rate_tree_rollback(nodes, roll, work, values, n, m);
 }
 
 int IndexTime(const TreeShortRate *tree, double time) {

@@ -250,7 +250,12 @@ int rs_levy_price(const RsRequest &req, double *price, double *delta) {
   if (status != 0) return status;
   *price = pr->array[req.state - 1];
   *delta = de->array[req.state - 1];
-  if (!std::isfinite(*price) || !std::isfinite(*delta)) return COMPUTATION_FAILED;
+  if (!std::isfinite(*price) || !std::isfinite(*delta)) {
+    Fprintf(0, "The regime-switching Wiener-Hopf pricer gave a price or delta that is not finite "
+               "(%g, %g) in state %d\n",
+            *price, *delta, req.state);
+    return COMPUTATION_FAILED;
+  }
   return 0;
 }
 

@@ -88,12 +88,7 @@ int wh_rs_american(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, W
   // and the factorisation's temporaries.
   if (const int err = wh_rs_grid(X, h, 6LL * n + 24, &M, &h)) return err;
   // Two marches, of steps and of 2 steps.
-  if (const int err = wh_rs_work_check(in.method, steps, 1, 3.0, 0.0, n, M, X, in.h)) return err;
-  const double damping = wh_rs_damping(omega, X);
-  if (damping != omega) {
-    wh_rs_rebase_killing(law, killing->array, omega, damping);
-    omega = damping;
-  }
+  if (const int err = wh_rs_work_check(in, 1, 3.0, 0.0, M, X)) return err;
   const int N = 2 * M;
 
   // Generator with zero diagonal, intensities of leaving, damped inputs;
@@ -101,7 +96,7 @@ int wh_rs_american(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, W
   // drift's share omega mu), without the time step's rate 1/dt.
   const int gcols = generator->n;
   auto G = [&](long j, long k) -> double & { return generator->array[j * gcols + k]; };
-  const std::vector<double> lam = wh_rs_damp_inputs(in, omega);
+  const std::vector<double> lam = wh_rs_damp(in, law, X, &omega);
 
   std::vector<double> x(N), S(N), E(N);
   for (int i = 0; i < N; ++i) {
@@ -131,23 +126,8 @@ int wh_rs_american(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, W
       log->level_steps[level - 1] = count;
       log->levels = level;
     }
-    for (long j = 0; j < n; ++j) {
-      const double q = killing->array[j] + 1.0 / dt;
-      // Kou: the volatility is both nu_minus and the diffusion.
-      const WhSymbolInputs symbol{.exponent = model,
-                                  .drift = drift->array[j],
-                                  .diffusion = nu_minus->array[j],
-                                  .lambda_minus = lambda_minus->array[j],
-                                  .lambda_plus = lambda_plus->array[j],
-                                  .nu_plus = nu_plus->array[j],
-                                  .nu_minus = nu_minus->array[j],
-                                  .c_plus = c_plus->array[j],
-                                  .c_minus = c_minus->array[j],
-                                  .q = q,
-                                  .h = h};
-      if (!wh_state_rows(fft, symbol, M, dt, 0.0, call, omega, &rows[j]))
-        return MEMORY_ALLOCATION_FAILURE;
-    }
+    if (!wh_rs_state_rows(in, fft, WhRsStep{M, h, dt, 0.0, call, omega}, rows))
+      return MEMORY_ALLOCATION_FAILURE;
     // Generator rows times dt; the strike term of each regime, carried
     // through the first factor by its multiplier m; the dividend row
     // through the first factor itself.
@@ -179,40 +159,17 @@ int wh_rs_american(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, W
       for (int i = 0; i < N; ++i) prev[j * row + i] = E[i] * std::max(-phi * (S[i] - K[j]), 0.0);
     cur = prev;
 
+    // Between the factors: the source, then the exercise floor.
+    const auto exercise = [&](long j, double *v) {
+      const double *sj = &source[j * row];
+      for (int i = 0; i < N; ++i) v[i] = std::max(0.0, v[i] + sj[i]);
+    };
+    const WhRsCoupling coupling{fft, rows, Gdt.data(), n, N, tolerance, K};
     for (long step = 0; step < count; ++step) {
-      double err = 0.0;
-      int sweeps = 0;
-      do {
-        err = 0.0;
-        for (long j = 0; j < n; ++j) {
-          const double *pj = &prev[j * row];
-          for (std::size_t i = 0; i < row; ++i) u[i] = pj[i];
-          for (long k = 0; k < n; ++k) {
-            const double w = Gdt[j * n + k];
-            if (w == 0.0) continue;
-            const double *ck = &cur[k * row];
-            for (std::size_t i = 0; i < row; ++i) u[i] += w * ck[i];
-          }
-          wh_apply_row(fft, u.data(), rows[j].first.data());
-          const double *sj = &source[j * row];
-          for (int i = 0; i < N; ++i) u[i] = std::max(0.0, u[i] + sj[i]);
-          wh_apply_row(fft, u.data(), rows[j].second.data());
-          err = std::max(err, wh_max_change(u.data(), &cur[j * row], N) / K[j]);
-          std::copy(u.begin(), u.end(), next.begin() + j * row);
-        }
-        cur.swap(next);
-        ++sweeps;
-      } while (!(err <= tolerance) && sweeps < kWhMaxSweeps);
-      if (!(err <= tolerance)) {
+      if (!wh_rs_coupled_step(coupling, prev, cur, next, u, exercise, log)) {
         fill(price, n, 0.0);
         fill(delta, n, 0.0);
-        std::fputs("Regime coupling did not converge\n", stdout);
-        std::fflush(stdout);
-        return COMPUTATION_FAILED;
-      }
-      if (log) {
-        log->min_sweeps = std::min(log->min_sweeps, sweeps);
-        log->max_sweeps = std::max(log->max_sweeps, sweeps);
+        return COMPUTATION_FAILED;  // reason printed by the callee
       }
       prev = cur;
     }

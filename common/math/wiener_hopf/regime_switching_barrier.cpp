@@ -70,6 +70,79 @@ std::vector<double> wh_rs_damp_inputs(const WhRegimeInputs &in, double omega) {
   return lam;
 }
 
+std::vector<double> wh_rs_damp(const WhRegimeInputs &in, const WhRsLaw &law, double X,
+                               double *omega) {
+  const double damping = wh_rs_damping(*omega, X);
+  if (damping != *omega) {
+    wh_rs_rebase_killing(law, in.killing->array, *omega, damping);
+    *omega = damping;
+  }
+  return wh_rs_damp_inputs(in, *omega);
+}
+
+bool wh_rs_state_rows(const WhRegimeInputs &in, WhPackedFft &fft, const WhRsStep &step,
+                      std::vector<WhStateRows> &rows) {
+  for (long j = 0; j < in.regimes; ++j) {
+    const double q = in.killing->array[j] + 1.0 / step.dt;
+    // Kou: the volatility is both nu_minus and the diffusion.
+    const WhSymbolInputs symbol{.exponent = in.exponent,
+                                .drift = in.drift->array[j],
+                                .diffusion = in.nu_minus->array[j],
+                                .lambda_minus = in.lambda_minus->array[j],
+                                .lambda_plus = in.lambda_plus->array[j],
+                                .nu_plus = in.nu_plus->array[j],
+                                .nu_minus = in.nu_minus->array[j],
+                                .c_plus = in.c_plus->array[j],
+                                .c_minus = in.c_minus->array[j],
+                                .q = q,
+                                .h = step.h};
+    if (!wh_state_rows(fft, symbol, step.M, step.dt, step.order, step.infimum_first, step.omega,
+                       &rows[j]))
+      return false;
+  }
+  return true;
+}
+
+bool wh_rs_coupled_step(const WhRsCoupling &c, const std::vector<double> &prev,
+                        std::vector<double> &cur, std::vector<double> &next, std::vector<double> &u,
+                        const std::function<void(long j, double *u)> &between, WhChainLog *log) {
+  const long n = c.n;
+  const int N = c.N;
+  const std::size_t row = static_cast<std::size_t>(N);
+  double err = 0.0;
+  int sweeps = 0;
+  do {
+    err = 0.0;
+    for (long j = 0; j < n; ++j) {
+      const double *pj = &prev[j * row];
+      for (std::size_t i = 0; i < row; ++i) u[i] = pj[i];
+      for (long k = 0; k < n; ++k) {
+        const double w = c.Gdt[j * n + k];
+        if (w == 0.0) continue;
+        const double *ck = &cur[k * row];
+        for (std::size_t i = 0; i < row; ++i) u[i] += w * ck[i];
+      }
+      wh_apply_row(c.fft, u.data(), c.rows[j].first.data());
+      between(j, u.data());
+      wh_apply_row(c.fft, u.data(), c.rows[j].second.data());
+      err = std::max(err, wh_max_change(u.data(), &cur[j * row], N) / c.scale[j]);
+      std::copy(u.begin(), u.end(), next.begin() + j * row);
+    }
+    cur.swap(next);
+    ++sweeps;
+  } while (!(err <= c.tolerance) && sweeps < kWhMaxSweeps);
+  if (!(err <= c.tolerance)) {
+    std::fputs("Regime coupling did not converge\n", stdout);
+    std::fflush(stdout);
+    return false;
+  }
+  if (log) {
+    log->min_sweeps = std::min(log->min_sweeps, sweeps);
+    log->max_sweeps = std::max(log->max_sweeps, sweeps);
+  }
+  return true;
+}
+
 int fastwienerhopf_rs(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta) {
   return wh_rs_barrier(in, price, delta, nullptr);
 }
@@ -142,18 +215,13 @@ int wh_rs_barrier(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, Wh
   // and the factorisation's temporaries.
   if (const int err = wh_rs_grid(X, h, 6LL * n + 24, &M, &h)) return err;
   // Three marches, of steps + 1, 2 steps + 1 and 3 steps + 1.
-  if (const int err = wh_rs_work_check(in.method, steps, 0, 6.0, 3.0, n, M, X, in.h)) return err;
-  const double damping = wh_rs_damping(omega, X);
-  if (damping != omega) {
-    wh_rs_rebase_killing(law, killing->array, omega, damping);
-    omega = damping;
-  }
+  if (const int err = wh_rs_work_check(in, 0, 6.0, 3.0, M, X)) return err;
   const int N = 2 * M;
 
   // Generator with zero diagonal, intensities of leaving, damped inputs.
   const int gcols = generator->n;
   auto G = [&](long j, long k) -> double & { return generator->array[j * gcols + k]; };
-  const std::vector<double> lam = wh_rs_damp_inputs(in, omega);
+  const std::vector<double> lam = wh_rs_damp(in, law, X, &omega);
   const double order = model == WhExponent::Kou ? 2.0 : 0.0;
 
   // Grid relative to the barrier, half a step off it; live points below the
@@ -170,7 +238,8 @@ int wh_rs_barrier(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, Wh
   const std::size_t row = static_cast<std::size_t>(N);
   std::vector<double> prev(n * row), cur(n * row), next(n * row), u(row), V(row);
   std::vector<WhStateRows> rows(n);
-  std::vector<double> source(n * row);
+  std::vector<double> source(n * row), Gdt(n * n), change(n);
+  for (long j = 0; j < n; ++j) change[j] = change_scale(strike->array[j]);
   WhPackedFft fft(N);
   const double weights[3] = {0.5, -4.0, 4.5};
   if (log) {
@@ -187,22 +256,10 @@ int wh_rs_barrier(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, Wh
       log->level_steps[level - 1] = count;
       log->levels = level;
     }
+    if (!wh_rs_state_rows(in, fft, WhRsStep{M, h, dt, order, up, omega}, rows))
+      return MEMORY_ALLOCATION_FAILURE;
     for (long j = 0; j < n; ++j) {
-      const double q = killing->array[j] + 1.0 / dt;
-      // Kou: the volatility is both nu_minus and the diffusion.
-      const WhSymbolInputs symbol{.exponent = model,
-                                  .drift = drift->array[j],
-                                  .diffusion = nu_minus->array[j],
-                                  .lambda_minus = lambda_minus->array[j],
-                                  .lambda_plus = lambda_plus->array[j],
-                                  .nu_plus = nu_plus->array[j],
-                                  .nu_minus = nu_minus->array[j],
-                                  .c_plus = c_plus->array[j],
-                                  .c_minus = c_minus->array[j],
-                                  .q = q,
-                                  .h = h};
-      if (!wh_state_rows(fft, symbol, M, dt, order, up, omega, &rows[j]))
-        return MEMORY_ALLOCATION_FAILURE;
+      for (long k = 0; k < n; ++k) Gdt[j * n + k] = dt * G(j, k);
       // The rebate's source: coupling to the other regimes' rebates, less
       // interest and leaving on the own. It enters between the two factors,
       // so it is taken once through the first: it then sees the full
@@ -232,42 +289,17 @@ int wh_rs_barrier(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, Wh
     }
     cur = prev;
 
+    // Between the factors: the source on the live points, 0 beyond them.
+    const auto live = [&](long j, double *v) {
+      const double *src = &source[j * row];
+      for (int i = 0; i < N; ++i) v[i] = (i >= live_begin && i < live_end) ? v[i] + src[i] : 0.0;
+    };
+    const WhRsCoupling coupling{fft, rows, Gdt.data(), n, N, tolerance, change.data()};
     for (long step = 0; step < count; ++step) {
-      double err = 1.0;
-      int sweeps = 0;
-      do {
-        err = 0.0;
-        for (long j = 0; j < n; ++j) {
-          const double *pj = &prev[j * row];
-          for (std::size_t i = 0; i < row; ++i) u[i] = pj[i];
-          for (long k = 0; k < n; ++k) {
-            const double w = dt * G(j, k);
-            if (w == 0.0) continue;
-            const double *ck = &cur[k * row];
-            for (std::size_t i = 0; i < row; ++i) u[i] += w * ck[i];
-          }
-          wh_apply_row(fft, u.data(), rows[j].first.data());
-          const double *src = &source[j * row];
-          for (int i = 0; i < N; ++i)
-            u[i] = (i >= live_begin && i < live_end) ? u[i] + src[i] : 0.0;
-          wh_apply_row(fft, u.data(), rows[j].second.data());
-          const double *cj = &cur[j * row];
-          err = std::max(err, wh_max_change(u.data(), cj, N) / change_scale(strike->array[j]));
-          std::copy(u.begin(), u.end(), next.begin() + j * row);
-        }
-        cur.swap(next);
-        ++sweeps;
-      } while (!(err <= tolerance) && sweeps < kWhMaxSweeps);
-      if (!(err <= tolerance)) {
+      if (!wh_rs_coupled_step(coupling, prev, cur, next, u, live, log)) {
         fill(price, n, 0.0);
         fill(delta, n, 0.0);
-        std::fputs("Regime coupling did not converge\n", stdout);
-        std::fflush(stdout);
-        return COMPUTATION_FAILED;
-      }
-      if (log) {
-        log->min_sweeps = std::min(log->min_sweeps, sweeps);
-        log->max_sweeps = std::max(log->max_sweeps, sweeps);
+        return COMPUTATION_FAILED;  // reason printed by the callee
       }
       prev = cur;
     }

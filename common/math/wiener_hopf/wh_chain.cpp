@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/error_msg.h"
+#include "common/math/wiener_hopf/regime_switching.h"
 #include "common/math/wiener_hopf/wiener_hopf.h"
 #include "common/memory_budget.h"
 #include "common/size_limits.h"
@@ -174,8 +175,11 @@ double wh_rs_step_work(int M) {
 
 }  // namespace
 
-int wh_rs_work_check(const char *method, long steps, long lo, double per_step, double fixed_steps,
-                     long regimes, int M, double X, double h) {
+int wh_rs_work_check(const WhRegimeInputs &in, long lo, double per_step, double fixed_steps, int M,
+                     double X) {
+  const char *method = in.method;
+  const long steps = in.steps, regimes = in.regimes;
+  const double h = in.h;
   const double per_regime_step = static_cast<double>(regimes) * wh_rs_step_work(M);
   const double left = kWhRsMaxWork - fixed_steps * per_regime_step;
   const long long most = quorvel_count_within(left, per_step * per_regime_step);

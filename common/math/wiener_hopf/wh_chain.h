@@ -5,6 +5,7 @@
 #ifndef QUORVEL_COMMON_MATH_WIENER_HOPF_WH_CHAIN_H
 #define QUORVEL_COMMON_MATH_WIENER_HOPF_WH_CHAIN_H
 
+#include <functional>
 #include <vector>
 
 #include "common/math/wiener_hopf/fast_wiener_hopf.h"
@@ -127,13 +128,13 @@ constexpr double kWhRsMaxWork = 2e10;
 
 // 0 when the marches, per_step steps * "TimeStepNumber" + fixed_steps time
 // steps in all (the levels' counts summed), each a few transforms of length
-// 2M for each of the `regimes`, stay within about a minute; otherwise a
-// refusal naming the parameter and its range, and COMPUTATION_FAILED:
-// "TimeStepNumber" (from lo to what this grid allows) when lo steps fit,
-// else "Space Discretization Step" h (from the finest step whose grid,
-// half-width X, fits lo steps).
-int wh_rs_work_check(const char *method, long steps, long lo, double per_step, double fixed_steps,
-                     long regimes, int M, double X, double h);
+// 2M for each of the regimes of in, stay within about a minute; otherwise a
+// refusal naming in's method, the parameter and its range, and
+// COMPUTATION_FAILED: "TimeStepNumber" in.steps (from lo to what this grid
+// allows) when lo steps fit, else "Space Discretization Step" in.h (from the
+// finest step whose grid, half-width X, fits lo steps).
+int wh_rs_work_check(const WhRegimeInputs &in, long lo, double per_step, double fixed_steps, int M,
+                     double X);
 
 // How a march went, for the tests: the grid half-size, the step counts of
 // the levels and, for the coupled regimes, the fewest and most sweeps any
@@ -157,6 +158,49 @@ struct WhChainLog {
 // intensities. The inputs' vectors and generator are checked by the caller.
 WhRsLaw wh_rs_law(const WhRegimeInputs &in);
 std::vector<double> wh_rs_damp_inputs(const WhRegimeInputs &in, double omega);
+// The damping for the grid's half-width X (wh_rs_damping of *omega, which
+// receives it), the killing rates rebased to it where it moved, then
+// wh_rs_damp_inputs.
+std::vector<double> wh_rs_damp(const WhRegimeInputs &in, const WhRsLaw &law, double X,
+                               double *omega);
+
+// One implicit step's grid for the regimes' factor rows: half-size M,
+// spacing h, time step dt, regularisation order, which factor comes first
+// and the damping omega.
+struct WhRsStep {
+  int M = 0;
+  double h = 0, dt = 0, order = 0;
+  bool infimum_first = false;
+  double omega = 0;
+};
+
+// The factor rows of every regime on the damped inputs (killing rate plus
+// 1/dt; Kou: the volatility is both nu_minus and the diffusion). False when
+// a regime's rows cannot be built.
+bool wh_rs_state_rows(const WhRegimeInputs &in, WhPackedFft &fft, const WhRsStep &step,
+                      std::vector<WhStateRows> &rows);
+
+// The coupled regimes over one time step: N points a regime, row-major
+// tables of n regimes; Gdt the generator rows times dt (zero diagonal).
+struct WhRsCoupling {
+  WhPackedFft &fft;
+  const std::vector<WhStateRows> &rows;
+  const double *Gdt;
+  long n;
+  int N;
+  double tolerance;
+  const double *scale;  // a regime's change is measured against scale[j]
+};
+
+// Sweeps regime by regime from prev (the previous step) and cur (the guess):
+// each regime's row plus the coupling to the others' current rows, the first
+// factor, between(j, u) on the row, the second factor; until the largest
+// scaled change is within the tolerance (at most kWhMaxSweeps sweeps). next
+// and u (N entries) are work storage. Returns false, with the reason on the
+// standard output, when the sweeps run out; records the sweeps in log.
+bool wh_rs_coupled_step(const WhRsCoupling &c, const std::vector<double> &prev,
+                        std::vector<double> &cur, std::vector<double> &next, std::vector<double> &u,
+                        const std::function<void(long j, double *u)> &between, WhChainLog *log);
 int wh_rs_barrier(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, WhChainLog *log);
 int wh_rs_american(const WhRegimeInputs &in, KovaVect *price, KovaVect *delta, WhChainLog *log);
 

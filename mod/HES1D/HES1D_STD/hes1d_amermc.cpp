@@ -23,6 +23,7 @@ Hes1dAmSettings hes1d_am_read_settings(PricingMethod *met, const Hes1dAmPosition
   if (pos.basis >= 0) s.basis = met->Par[pos.basis].Vvalue.V_INT;
   if (pos.dims >= 0) s.dims = met->Par[pos.dims].Vvalue.V_INT;
   s.order = met->Par[pos.order].Vvalue.V_INT;
+  s.method = met->Name;
   return s;
 }
 

@@ -19,13 +19,13 @@ void seed(unsigned long s) {
   kova_rand_sseed(kGen, s);
 }
 
-std::unique_ptr<CDS_CIRpp_MC> pricer(double T, double perYear, double sigma, int nMC,
-                                     double barrier) {
+std::unique_ptr<CDS_CIRpp_MC> pricer(double T, int perYear, double sigma, int nMC, double barrier) {
   std::vector<double> zd, zp;
   flat_zero_curve(0.04, 10, zd, zp);
-  return std::make_unique<CDS_CIRpp_MC>(kGen, 0.5, 0.02, sigma, 0.02, std::vector<double>{0, 10},
-                                        std::vector<double>{0.02, 0.02}, 0.5, 0.04, sigma, 0.04, zd,
-                                        zp, 0.3, T, perYear, 0.4, nMC, 0.01, barrier);
+  const std::vector<double> id{0, 10}, iv{0.02, 0.02};
+  const CdsInputs cds = cds_inputs(T, perYear, sigma, 0.3);
+  const CdsMonteCarlo mc{.precision = 0.01, .nSim = nMC, .barrier = barrier, .generator = kGen};
+  return std::make_unique<CDS_CIRpp_MC>(cds, CdsCurves{zd, zp, id, iv}, mc);
 }
 
 }  // namespace

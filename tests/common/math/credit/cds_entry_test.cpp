@@ -28,23 +28,6 @@ struct Market {
   CdsCurves curves() const { return {zd, zp, id, iv}; }
 };
 
-// A CDS of recovery 0.4 under factors reverting at 0.5 to 0.04 (rate, from
-// 0.04) and 0.02 (intensity, from 0.02), both of volatility sigma.
-CdsInputs cds(double T, int n, double sigma, double rho) {
-  return {.T = T,
-          .n = n,
-          .R = 0.4,
-          .kR = 0.5,
-          .thetaR = 0.04,
-          .sigmaR = sigma,
-          .r0 = 0.04,
-          .kI = 0.5,
-          .thetaI = 0.02,
-          .sigmaI = sigma,
-          .lambda0 = 0.02,
-          .rho = rho};
-}
-
 CdsMonteCarlo mc_run(int nSim, double barrier) {
   return {.precision = 0.01, .nSim = nSim, .barrier = barrier, .generator = kGen};
 }
@@ -60,8 +43,8 @@ McRun mc(const Market &m, double T, int n, double sigma, double rho, int nSim, d
   seed(s);
   McRun r{};
   CdsMcLegs legs;
-  r.status = cds_spread_CIRPPMC_CV(cds(T, n, sigma, rho), m.curves(), mc_run(nSim, barrier), legs,
-                                   r.spread);
+  r.status = cds_spread_CIRPPMC_CV(cds_inputs(T, n, sigma, rho), m.curves(), mc_run(nSim, barrier),
+                                   legs, r.spread);
   r.DL = legs.DL;
   r.PL = legs.PL;
   r.sDL = legs.sDL;
@@ -123,12 +106,12 @@ TEST(CdsEntry, CalibrationErrorsAreReturnedWithTheirMessage) {
 TEST(CdsEntry, GaussianMappingSpreadOnItsPremiumDates) {
   Market m;
   double prot, prem, s;
-  ASSERT_EQ(cds_spread_GaussMap(cds(5.0, 4, 0.1, 0.3), m.curves(), prot, prem, s), 0);
+  ASSERT_EQ(cds_spread_GaussMap(cds_inputs(5.0, 4, 0.1, 0.3), m.curves(), prot, prem, s), 0);
   // T = 5, four payments a year: c = 20 and 21 dates after 0, 0.25 .. 5.25.
   std::vector<double> dates(1, 0.0);
   for (int k = 1; k <= 21; ++k) dates.push_back(k * 0.25);
-  CDS_GaussianMapping_Old p(0.5, 0.02, 0.1, 0.02, m.id, m.iv, 0.5, 0.04, 0.1, 0.04, m.zd, m.zp, 0.3,
-                            dates, 0.6);
+  CDS_GaussianMapping_Old p(cds_inputs(5.0, 4, 0.1, 0.3), CdsCurves{m.zd, m.zp, m.id, m.iv}, dates,
+                            0.6);
   double prot2, prem2;
   EXPECT_DOUBLE_EQ(s, p.Quote(5.0, 20, prot2, prem2));
   EXPECT_DOUBLE_EQ(prot, prot2);
@@ -137,9 +120,9 @@ TEST(CdsEntry, GaussianMappingSpreadOnItsPremiumDates) {
   // Nearly deterministic factors on flat curves: the closed form, as does
   // the deterministic entry point.
   const FlatLegs L = flat_cds_legs(0.04, 0.02, 20, 4.0);
-  ASSERT_EQ(cds_spread_GaussMap(cds(5.0, 4, 0.01, 0.0), m.curves(), prot, prem, s), 0);
+  ASSERT_EQ(cds_spread_GaussMap(cds_inputs(5.0, 4, 0.01, 0.0), m.curves(), prot, prem, s), 0);
   EXPECT_NEAR(s, L.spread(0.6), 5e-6);
-  ASSERT_EQ(cds_spread_CIRPPMC_MKT(cds(5.0, 4, 0.01, 0.0), m.curves(), prot, prem, s), 0);
+  ASSERT_EQ(cds_spread_CIRPPMC_MKT(cds_inputs(5.0, 4, 0.01, 0.0), m.curves(), prot, prem, s), 0);
   EXPECT_NEAR(s, L.spread(0.6), 1e-6);
   EXPECT_NEAR(prot, 0.6 * L.P, 5e-5 * prot);
   EXPECT_NEAR(prem, L.A + L.F, 5e-5 * prem);
@@ -151,21 +134,25 @@ TEST(CdsEntry, KitErrorsBecomeErrorIndices) {
   CdsMcLegs legs;
   testing::internal::CaptureStdout();
   // Less than one premium period: no premium leg.
-  EXPECT_EQ(cds_spread_GaussMap(cds(0.1, 4, 0.1, 0.0), m.curves(), a, b, s), COMPUTATION_FAILED);
-  EXPECT_EQ(cds_spread_CIRPPMC_MKT(cds(0.1, 4, 0.1, 0.0), m.curves(), a, b, s), COMPUTATION_FAILED);
+  EXPECT_EQ(cds_spread_GaussMap(cds_inputs(0.1, 4, 0.1, 0.0), m.curves(), a, b, s),
+            COMPUTATION_FAILED);
+  EXPECT_EQ(cds_spread_CIRPPMC_MKT(cds_inputs(0.1, 4, 0.1, 0.0), m.curves(), a, b, s),
+            COMPUTATION_FAILED);
   // Curves of unequal lengths.
-  EXPECT_EQ(cds_spread_GaussMap(cds(5, 4, 0.1, 0.0), {m.zd, {1, 0.9}, m.id, m.iv}, a, b, s),
+  EXPECT_EQ(cds_spread_GaussMap(cds_inputs(5, 4, 0.1, 0.0), {m.zd, {1, 0.9}, m.id, m.iv}, a, b, s),
             COMPUTATION_FAILED);
   testing::internal::GetCapturedStdout();
   testing::internal::CaptureStdout();
-  EXPECT_EQ(cds_spread_CIRPPMC_CV(cds(5, 4, 0.1, -1.5), m.curves(), mc_run(100, 1.0), legs, s),
-            COMPUTATION_FAILED);
+  EXPECT_EQ(
+      cds_spread_CIRPPMC_CV(cds_inputs(5, 4, 0.1, -1.5), m.curves(), mc_run(100, 1.0), legs, s),
+      COMPUTATION_FAILED);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Correlation must be in [-1, 1].\n\n");
   testing::internal::CaptureStdout();
-  EXPECT_EQ(cds_spread_CIRPPMC_CV(cds(5, 4, 0.1, 0.0), m.curves(), mc_run(1, 1.0), legs, s),
+  EXPECT_EQ(cds_spread_CIRPPMC_CV(cds_inputs(5, 4, 0.1, 0.0), m.curves(), mc_run(1, 1.0), legs, s),
             COMPUTATION_FAILED);
-  EXPECT_EQ(cds_spread_CIRPPMC_CV(cds(0.5, 1, 0.1, 0.0), m.curves(), mc_run(100, 1.0), legs, s),
-            COMPUTATION_FAILED);
+  EXPECT_EQ(
+      cds_spread_CIRPPMC_CV(cds_inputs(0.5, 1, 0.1, 0.0), m.curves(), mc_run(100, 1.0), legs, s),
+      COMPUTATION_FAILED);
   testing::internal::GetCapturedStdout();
 }
 
@@ -173,7 +160,7 @@ TEST(CdsEntry, MonteCarloAgreesWithGaussianMapping) {
   Market m;
   double prot, prem, gm;
   // Zero correlation, nearly deterministic factors, annual premiums.
-  ASSERT_EQ(cds_spread_GaussMap(cds(5.0, 1, 0.01, 0.0), m.curves(), prot, prem, gm), 0);
+  ASSERT_EQ(cds_spread_GaussMap(cds_inputs(5.0, 1, 0.01, 0.0), m.curves(), prot, prem, gm), 0);
   const McRun r = mc(m, 5.0, 1, 0.01, 0.0, 4000, 1.0, 5);
   ASSERT_EQ(r.status, 0);
   EXPECT_NEAR(r.spread, gm, 3 * r.se) << r.se;
@@ -182,7 +169,7 @@ TEST(CdsEntry, MonteCarloAgreesWithGaussianMapping) {
   // Monte Carlo spread as it moves the Gaussian-mapping one.
   double lo = 0, hi = 0;
   for (double rho : {-0.9, 0.9}) {
-    ASSERT_EQ(cds_spread_GaussMap(cds(5.0, 4, 0.1, rho), m.curves(), prot, prem, gm), 0);
+    ASSERT_EQ(cds_spread_GaussMap(cds_inputs(5.0, 4, 0.1, rho), m.curves(), prot, prem, gm), 0);
     const McRun q = mc(m, 5.0, 4, 0.1, rho, 4000, 1.0, 9);
     EXPECT_NEAR(q.spread, gm, 3 * q.se) << rho;
     (rho < 0 ? lo : hi) = q.spread;

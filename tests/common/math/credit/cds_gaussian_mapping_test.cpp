@@ -29,6 +29,14 @@ double gauss_expectation(F f, int n = 400, double L = 9.0) {
   return s * h / std::sqrt(2 * M_PI);
 }
 
+// The intensity factor (kI, thetaI, sigmaI, lambda0), the rate factor (kR,
+// thetaR, sigmaR, r0) and their correlation.
+CdsInputs factors(double kI, double thetaI, double sigmaI, double lambda0, double kR, double thetaR,
+                  double sigmaR, double r0, double rho) {
+  // T, n and R are not read by the Gaussian mapping.
+  return CdsInputs{0, 0, 0, kR, thetaR, sigmaR, r0, kI, thetaI, sigmaI, lambda0, rho};
+}
+
 }  // namespace
 
 TEST(CIR_Mapped_toVasicek, MappedVolatility) {
@@ -55,8 +63,8 @@ class GaussMapping : public ::testing::Test {
 };
 
 TEST_F(GaussMapping, ValuesAtZeroAndErrors) {
-  CDS_GaussianMapping_Old c(0.5, 0.04, 0.1, 0.03, {0, 6}, {0.02, 0.02}, 0.3, 0.05, 0.1, 0.04, zd,
-                            zp, 0.3, quarterly(8), 0.6);
+  CDS_GaussianMapping_Old c(factors(0.5, 0.04, 0.1, 0.03, 0.3, 0.05, 0.1, 0.04, 0.3),
+                            CdsCurves{zd, zp, {0, 6}, {0.02, 0.02}}, quarterly(8), 0.6);
   EXPECT_EQ(c.Compute_M2_Vasicek(0.0), 1.0);
   EXPECT_EQ(c.Compute_M1_Vasicek(0.0), 0.03);
   EXPECT_EQ(c.Delta(0.0), 0.0);
@@ -68,21 +76,21 @@ TEST_F(GaussMapping, ValuesAtZeroAndErrors) {
   EXPECT_EQ(logic_error_text([&] { c.Quote(2.0, 0, prot, prem); }), fsum);
   EXPECT_EQ(logic_error_text([&] { c.Quote(2.0, 9, prot, prem); }), fsum);
   EXPECT_EQ(logic_error_text([&] {
-              CDS_GaussianMapping_Old d(0.5, 0.04, 0.1, 0.03, {0, 6}, {0.02, 0.02}, 0.3, 0.05, 0.1,
-                                        0.04, zd, zp, 1.2, quarterly(8), 0.6);
+              CDS_GaussianMapping_Old d(factors(0.5, 0.04, 0.1, 0.03, 0.3, 0.05, 0.1, 0.04, 1.2),
+                                        CdsCurves{zd, zp, {0, 6}, {0.02, 0.02}}, quarterly(8), 0.6);
             }),
             "*** Error: CDS_GaussianMapping_Old: Correlation must be in [-1, 1].");
   EXPECT_EQ(logic_error_text([&] {
-              CDS_GaussianMapping_Old d(0.5, 0.04, 0.3, 0.03, {0, 6}, {0.02, 0.02}, 0.3, 0.05, 0.1,
-                                        0.04, zd, zp, 0.5, quarterly(8), 0.6);
+              CDS_GaussianMapping_Old d(factors(0.5, 0.04, 0.3, 0.03, 0.3, 0.05, 0.1, 0.04, 0.5),
+                                        CdsCurves{zd, zp, {0, 6}, {0.02, 0.02}}, quarterly(8), 0.6);
             }),
             "*** Error: Parameters of CIR process do not satisfy initial condition: 2*_k*_theta >= "
             "SQR(_sigma).");
 }
 
 TEST_F(GaussMapping, QuoteTwiceGivesTheSameResult) {
-  CDS_GaussianMapping_Old c(0.5, 0.04, 0.1, 0.03, {0, 1, 6}, {0.02, 0.03, 0.04}, 0.3, 0.05, 0.1,
-                            0.04, zd, zp, -0.4, quarterly(8), 0.6);
+  CDS_GaussianMapping_Old c(factors(0.5, 0.04, 0.1, 0.03, 0.3, 0.05, 0.1, 0.04, -0.4),
+                            CdsCurves{zd, zp, {0, 1, 6}, {0.02, 0.03, 0.04}}, quarterly(8), 0.6);
   double p1, q1, p2, q2;
   const double s1 = c.Quote(2.0, 8, p1, q1);
   const double s2 = c.Quote(2.0, 8, p2, q2);
@@ -110,8 +118,8 @@ TEST_F(GaussMapping, QuoteTwiceGivesTheSameResult) {
 // E[x_I exp(-Y)] by quadrature over the Gaussian pair.
 TEST_F(GaussMapping, GaussianMomentsAgainstQuadrature) {
   const double kI = 0.5, kR = 0.3, rho = -0.6, t = 1.7;
-  CDS_GaussianMapping_Old c(kI, 0.04, 0.15, 0.03, {0, 6}, {0.02, 0.02}, kR, 0.05, 0.1, 0.04, zd, zp,
-                            rho, quarterly(8), 0.6);
+  CDS_GaussianMapping_Old c(factors(kI, 0.04, 0.15, 0.03, kR, 0.05, 0.1, 0.04, rho),
+                            CdsCurves{zd, zp, {0, 6}, {0.02, 0.02}}, quarterly(8), 0.6);
   const double sI = c.intensityMapping.Compute_VasicekMappedVolatility(t);
   const double sR = c.rateMapping.Compute_VasicekMappedVolatility(t);
   // Var Y = int_0^t (sI bI(u))^2 + (sR bR(u))^2 + 2 rho sI sR bI bR du, b(u) = (1 - e^(-k (t - u)))
@@ -152,8 +160,8 @@ TEST_F(GaussMapping, GaussianMomentsAgainstQuadrature) {
 // With independent factors the mapped Vasicek prices equal the CIR ones at
 // each date, so E[exp(-Y)] is the product of the two CIR prices.
 TEST_F(GaussMapping, IndependentMomentIsTheProductOfTheCirPrices) {
-  CDS_GaussianMapping_Old c(0.5, 0.04, 0.15, 0.03, {0, 6}, {0.02, 0.02}, 0.3, 0.05, 0.1, 0.04, zd,
-                            zp, 0.0, quarterly(8), 0.6);
+  CDS_GaussianMapping_Old c(factors(0.5, 0.04, 0.15, 0.03, 0.3, 0.05, 0.1, 0.04, 0.0),
+                            CdsCurves{zd, zp, {0, 6}, {0.02, 0.02}}, quarterly(8), 0.6);
   for (double t : {0.3, 1.0, 2.0})
     EXPECT_NEAR(c.Compute_M2_Vasicek(t),
                 c.intensityMapping.Compute_ZC_CIR(t) * c.rateMapping.Compute_ZC_CIR(t), 1e-13)
@@ -169,8 +177,8 @@ TEST_F(GaussMapping, CreditTriangleAndDeterministicLimit) {
   const FlatLegs L = flat_cds_legs(r, lambda, 8, 4.0);
   for (double sigmaI : {1e-3, 0.0}) {
     for (double sigmaR : {0.1, 1e-3}) {
-      CDS_GaussianMapping_Old c(0.5, 0.04, sigmaI, 0.03, {0, 6}, {lambda, lambda}, 0.3, 0.05,
-                                sigmaR, 0.04, zd, zp, 0.0, dates, 1 - R);
+      CDS_GaussianMapping_Old c(factors(0.5, 0.04, sigmaI, 0.03, 0.3, 0.05, sigmaR, 0.04, 0.0),
+                                CdsCurves{zd, zp, {0, 6}, {lambda, lambda}}, dates, 1 - R);
       double prot, prem;
       const double s = c.Quote(2.0, 8, prot, prem);
       EXPECT_NEAR(s, lambda * (1 - R), 0.02 * lambda * (1 - R)) << sigmaI << " " << sigmaR;
@@ -178,8 +186,8 @@ TEST_F(GaussMapping, CreditTriangleAndDeterministicLimit) {
     }
   }
   CDS_NoCorr_MarketData det({0, 6}, {lambda, lambda}, zd, zp, 2.0, 4, R);
-  CDS_GaussianMapping_Old g0(0.5, 0.04, 0.0, 0.03, {0, 6}, {lambda, lambda}, 0.3, 0.05, 0.0, 0.04,
-                             zd, zp, 0.0, dates, 1 - R);
+  CDS_GaussianMapping_Old g0(factors(0.5, 0.04, 0.0, 0.03, 0.3, 0.05, 0.0, 0.04, 0.0),
+                             CdsCurves{zd, zp, {0, 6}, {lambda, lambda}}, dates, 1 - R);
   double p1, q1, p2, q2;
   const double sd = det.CdsRate(2.0, 8, q1, p1);
   const double sg = g0.Quote(2.0, 8, p2, q2);
@@ -199,10 +207,10 @@ TEST_F(GaussMapping, FileConstructorMatchesArrays) {
     zc += line;
   }
   const std::string fz = dir.write("zc.txt", zc);
-  CDS_GaussianMapping_Old a(0.5, 0.04, 0.1, 0.03, {0, 1, 6}, {0.02, 0.03, 0.04}, 0.3, 0.05, 0.1,
-                            0.04, zd, zp, 0.5, quarterly(4), 0.6);
-  CDS_GaussianMapping_Old f(0.5, 0.04, 0.1, 0.03, fi, 0.3, 0.05, 0.1, 0.04, fz, 0.5, quarterly(4),
-                            0.6);
+  CDS_GaussianMapping_Old a(factors(0.5, 0.04, 0.1, 0.03, 0.3, 0.05, 0.1, 0.04, 0.5),
+                            CdsCurves{zd, zp, {0, 1, 6}, {0.02, 0.03, 0.04}}, quarterly(4), 0.6);
+  CDS_GaussianMapping_Old f(factors(0.5, 0.04, 0.1, 0.03, 0.3, 0.05, 0.1, 0.04, 0.5), fi, fz,
+                            quarterly(4), 0.6);
   double p, q;
   EXPECT_DOUBLE_EQ(a.Quote(1.0, 4, p, q), f.Quote(1.0, 4, p, q));
 }
@@ -217,8 +225,8 @@ TEST_F(GaussMapping, IndependentFactorsGiveTheDeterministicSpread) {
   double q0, p0;
   const double sd = det.CdsRate(2.0, 8, q0, p0);
   for (double sigma : {0.05, 0.1}) {
-    CDS_GaussianMapping_Old c(0.15, 0.05, sigma, 0.05, id, iv, 0.15, 0.05, sigma, 0.05, zd, zp, 0.0,
-                              quarterly(8), 0.6);
+    CDS_GaussianMapping_Old c(factors(0.15, 0.05, sigma, 0.05, 0.15, 0.05, sigma, 0.05, 0.0),
+                              CdsCurves{zd, zp, id, iv}, quarterly(8), 0.6);
     double p, q;
     const double s = c.Quote(2.0, 8, p, q);
     EXPECT_NEAR(s, sd, 1e-4 * sd) << sigma;

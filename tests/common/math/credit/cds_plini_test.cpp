@@ -94,37 +94,37 @@ TEST(HazardFunction, Files) {
 TEST(Bisection, ReturnCodesIterationsAndRoots) {
   int it = 50;
   double root = -1;
-  EXPECT_EQ(bisectionPtrF6D(minus03, 0, 0, 0, 0, nullptr, 0, 1, &it, 1e-7, 1e-4, &root), 2);
+  EXPECT_EQ(bisectionPtrF6D(minus03, 0, 0, 0, 0, nullptr, {0, 1, 1e-7, 1e-4, &it, &root}), 2);
   EXPECT_EQ(it, 16);
   EXPECT_EQ(root, 0.3000030517578125);
   it = 5;
-  EXPECT_EQ(bisectionPtrF6D(minus03, 0, 0, 0, 0, nullptr, 0, 1, &it, 1e-7, 1e-4, &root), 0);
+  EXPECT_EQ(bisectionPtrF6D(minus03, 0, 0, 0, 0, nullptr, {0, 1, 1e-7, 1e-4, &it, &root}), 0);
   EXPECT_EQ(it, 5);
   EXPECT_EQ(root, 0.28125);
   it = 50;
-  EXPECT_EQ(bisectionPtrF6D(minus025, 0, 0, 0, 0, nullptr, 0, 1, &it, 1e-7, 1e-4, &root), 1);
+  EXPECT_EQ(bisectionPtrF6D(minus025, 0, 0, 0, 0, nullptr, {0, 1, 1e-7, 1e-4, &it, &root}), 1);
   EXPECT_EQ(it, 2);
   EXPECT_EQ(root, 0.25);
   it = 50;
-  EXPECT_EQ(bisectionPtrF10bD(minus03b, 0, nullptr, 0, 0, 0, 0, 0, 0, nullptr, 0, 1, &it, 1e-7,
-                              1e-4, &root),
+  EXPECT_EQ(bisectionPtrF10bD(minus03b, 0, nullptr, 0, 0, 0, 0, 0, 0, nullptr,
+                              {0, 1, 1e-7, 1e-4, &it, &root}),
             2);
   EXPECT_EQ(it, 16);
   EXPECT_EQ(root, 0.3000030517578125);
 
   it = 50;
   EXPECT_EQ(logic_error_text([&] {
-              bisectionPtrF6D(minus03, 0, 0, 0, 0, nullptr, 1, 0, &it, 1e-7, 1e-4, &root);
+              bisectionPtrF6D(minus03, 0, 0, 0, 0, nullptr, {1, 0, 1e-7, 1e-4, &it, &root});
             }),
             "** Error: Fatal call of Bisection Method Routine.");
   EXPECT_EQ(logic_error_text([&] {
-              bisectionPtrF10bD(minus03b, 0, nullptr, 0, 0, 0, 0, 0, 0, nullptr, 0, 1, &it, -1,
-                                1e-4, &root);
+              bisectionPtrF10bD(minus03b, 0, nullptr, 0, 0, 0, 0, 0, 0, nullptr,
+                                {0, 1, -1, 1e-4, &it, &root});
             }),
             "** Error: Fatal call of Bisection Method Routine. Exit!");
   // Ends of the same sign: the initial-conditions error comes first.
   EXPECT_EQ(logic_error_text([&] {
-              bisectionPtrF6D(minus03, 0, 0, 0, 0, nullptr, 1, 0.5, &it, -1, 1e-4, &root);
+              bisectionPtrF6D(minus03, 0, 0, 0, 0, nullptr, {1, 0.5, -1, 1e-4, &it, &root});
             }),
             "** Error: Initial conditions for Bisection Method are not satified.");
 }

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/math/credit/cds_entry.h"
+
 // A directory under the system's temporary directory, removed with its
 // content at the end of the scope.
 class ScratchDir {
@@ -36,6 +38,14 @@ class ScratchDir {
  private:
   std::string path_;
 };
+
+// A CDS of recovery 0.4 under factors reverting at 0.5 to 0.04 (rate, from
+// 0.04) and 0.02 (intensity, from 0.02), both of volatility sigma.
+inline CdsInputs cds_inputs(double T, int n, double sigma, double rho) {
+  // T, n, R; the rate's kR, thetaR, sigmaR, r0; the intensity's kI, thetaI,
+  // sigmaI, lambda0; rho.
+  return {T, n, 0.4, 0.5, 0.04, sigma, 0.04, 0.5, 0.02, sigma, 0.02, rho};
+}
 
 // The text of the std::logic_error that call raises; "" when none.
 inline std::string logic_error_text(const std::function<void()> &call) {

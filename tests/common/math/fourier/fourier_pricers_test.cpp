@@ -72,11 +72,11 @@ TEST(CarrMadan, ControlVariateModelGivesTheClosedFormExactly) {
   double sigma = 0.1;
   for (double K : {70.0, 100.0, 135.0}) {
     double price, delta, bs, bs_delta;
-    CarrMethod(&sigma, bs_cf, &price, &delta, 100, 1.5, K, 1, 0.04, 0.01, sigma);
+    CarrMethod(&sigma, bs_cf, &price, &delta, K, 1, {100, 1.5, 0.04, 0.01, sigma});
     kova_cf_call_bs(100, K, 1.5, 0.04, 0.01, sigma, &bs, &bs_delta);
     EXPECT_EQ(price, bs);
     EXPECT_EQ(delta, bs_delta);
-    CarrMethod(&sigma, bs_cf, &price, &delta, 100, 1.5, K, 2, 0.04, 0.01, sigma);
+    CarrMethod(&sigma, bs_cf, &price, &delta, K, 2, {100, 1.5, 0.04, 0.01, sigma});
     EXPECT_EQ(price, bs - 100 * std::exp(-0.01 * 1.5) + K * std::exp(-0.04 * 1.5));
     EXPECT_EQ(delta, bs_delta - std::exp(-0.01 * 1.5));
   }
@@ -89,8 +89,8 @@ TEST(FourierPricers, BlackScholesAtOtherVolatilities) {
     for (double K : {70.0, 100.0, 135.0}) {
       double bs, bs_delta, pc, dc, pa, da;
       kova_cf_call_bs(100, K, 1.5, 0.04, 0.01, sigma, &bs, &bs_delta);
-      CarrMethod(&sigma, bs_cf, &pc, &dc, 100, 1.5, K, 1, 0.04, 0.01, 0.1);
-      AttariMethod(&sigma, bs_cf, &pa, &da, 100, 1.5, K, 1, 0.04, 0.01);
+      CarrMethod(&sigma, bs_cf, &pc, &dc, K, 1, {100, 1.5, 0.04, 0.01, 0.1});
+      AttariMethod(&sigma, bs_cf, &pa, &da, K, 1, {100, 1.5, 0.04, 0.01});
       EXPECT_NEAR(pc, bs, 1e-7) << sigma << " " << K;
       EXPECT_NEAR(dc, bs_delta, 1e-8);
       EXPECT_NEAR(pa, bs, 1e-5) << sigma << " " << K;
@@ -123,21 +123,21 @@ TEST_F(HestonPricers, ParityAndTheOtherCarrVariants) {
   const double S0 = 100, T = 2.0, r = 0.03, q = 0.015;
   for (double K : {85.0, 100.0, 118.0}) {
     double c, dc, p, dp;
-    AttariMethod(model_, Levy_diffusion_ln_characteristic_function_with_cast, &c, &dc, S0, T, K, 1,
-                 r, q);
-    AttariMethod(model_, Levy_diffusion_ln_characteristic_function_with_cast, &p, &dp, S0, T, K, 2,
-                 r, q);
+    AttariMethod(model_, Levy_diffusion_ln_characteristic_function_with_cast, &c, &dc, K, 1,
+                 {S0, T, r, q});
+    AttariMethod(model_, Levy_diffusion_ln_characteristic_function_with_cast, &p, &dp, K, 2,
+                 {S0, T, r, q});
     EXPECT_NEAR(c - p, S0 * std::exp(-q * T) - K * std::exp(-r * T), 1e-12);
     EXPECT_NEAR(dc - dp, std::exp(-q * T), 1e-12);
     double cm, dcm, old, dold, u01, d01, u01p;
-    CarrMethod(model_, Levy_diffusion_ln_characteristic_function_with_cast, &cm, &dcm, S0, T, K, 1,
-               r, q, 0.1);
+    CarrMethod(model_, Levy_diffusion_ln_characteristic_function_with_cast, &cm, &dcm, K, 1,
+               {S0, T, r, q, 0.1});
     CarrMethod_old_verison(model_, Levy_diffusion_ln_characteristic_function_with_cast, &old, &dold,
-                           S0, T, K, 1, r, q, 0.1);
-    AttariMethod_on01(model_, Levy_diffusion_ln_characteristic_function_with_cast, &u01, &d01, S0,
-                      T, K, 1, r, q);
-    AttariMethod_on01_price(model_, Levy_diffusion_ln_characteristic_function_with_cast, &u01p, S0,
-                            T, K, 1, r, q);
+                           K, 1, {S0, T, r, q, 0.1});
+    AttariMethod_on01(model_, Levy_diffusion_ln_characteristic_function_with_cast, &u01, &d01, K, 1,
+                      {S0, T, r, q});
+    AttariMethod_on01_price(model_, Levy_diffusion_ln_characteristic_function_with_cast, &u01p, K,
+                            1, {S0, T, r, q});
     EXPECT_NEAR(old, cm, 1e-6);
     EXPECT_NEAR(dold, dcm, 1e-6);
     EXPECT_NEAR(c, cm, 1e-4);
@@ -158,29 +158,29 @@ TEST_F(HestonPricers, StrikeGridAndStrikeList) {
   const double S0 = 100, T = 1.0, r = 0.03, q = 0.01;
   KovaVect *G = kova_vect_new(), *P = kova_vect_new();
   ASSERT_EQ(CarrMethod_VectStrike(G, P, model_, Levy_diffusion_ln_characteristic_function_with_cast,
-                                  S0, T, 4.0 * M_PI, 1, r, q, 0.1),
+                                  4.0 * M_PI, 1, {S0, T, r, q, 0.1}),
             0);
   ASSERT_EQ(G->size, 8192);
   EXPECT_NEAR(G->array[4096], S0 * std::exp((r - q) * T), 1e-10);
   for (int m : {3500, 4096, 4700}) {
     double pc, dc;
-    CarrMethod(model_, Levy_diffusion_ln_characteristic_function_with_cast, &pc, &dc, S0, T,
-               G->array[m], 1, r, q, 0.1);
+    CarrMethod(model_, Levy_diffusion_ln_characteristic_function_with_cast, &pc, &dc, G->array[m],
+               1, {S0, T, r, q, 0.1});
     EXPECT_NEAR(P->array[m], pc, 1e-5) << "grid strike " << G->array[m];
   }
   KovaVect *K = kova_vect_create_from_list(4, 80.0, 95.0, 100.0, 130.0);
   KovaVect *out = kova_vect_create_from_zero(4);
-  ASSERT_EQ(CarrMethod_onStrikeList(K, out, model_, S0, T, 2, r, q, 0.1), 0);
+  ASSERT_EQ(CarrMethod_onStrikeList(K, out, model_, 2, {S0, T, r, q, 0.1}), 0);
   for (int j = 0; j < 4; ++j) {
     double pp, dp;
-    CarrMethod(model_, Levy_diffusion_ln_characteristic_function_with_cast, &pp, &dp, S0, T,
-               K->array[j], 2, r, q, 0.1);
+    CarrMethod(model_, Levy_diffusion_ln_characteristic_function_with_cast, &pp, &dp, K->array[j],
+               2, {S0, T, r, q, 0.1});
     EXPECT_NEAR(out->array[j], pp, 1e-5) << "strike " << K->array[j];
   }
   // A list that is not increasing leaves the grid: refused with the message.
   KovaVect *bad = kova_vect_create_from_list(2, 120.0, 90.0);
   testing::internal::CaptureStderr();
-  EXPECT_EQ(CarrMethod_onStrikeList(bad, out, model_, S0, T, 1, r, q, 0.1), COMPUTATION_FAILED);
+  EXPECT_EQ(CarrMethod_onStrikeList(bad, out, model_, 1, {S0, T, r, q, 0.1}), COMPUTATION_FAILED);
   EXPECT_NE(
       testing::internal::GetCapturedStderr().find(
           " Carr method domain size is too small for interpolation after FFT ! in function carr"),
@@ -224,7 +224,7 @@ TEST(FourierPricers, AttariBatchMatchesTheNodeByNodeEvaluation) {
       ASSERT_EQ(AttariMethod_Vanilla_option_LD(o, d, 0.1), 0) << c.label;
       double price = NAN, delta = NAN;
       ASSERT_EQ(AttariMethod(d, Levy_diffusion_ln_characteristic_function_with_cast, &price, &delta,
-                             100, c.T, c.K, payoff, 0.03, 0.01),
+                             c.K, payoff, {100, c.T, 0.03, 0.01}),
                 0)
           << c.label;
       EXPECT_NEAR(o->price, price, 1e-11 * (1.0 + price)) << c.label << " payoff " << payoff;
@@ -301,10 +301,10 @@ TEST(FourierPricers, PureJumpKindsAgreeBetweenPricers) {
     Levy_process *p = Levy_process_create_from_vect(c.type, c.v);
     for (double K : {90.0, 100.0, 110.0}) {
       double pc, dc, pa, da;
-      CarrMethod(p, Levy_process_ln_characteristic_function_with_cast, &pc, &dc, 100, 1.0, K, 1,
-                 0.03, 0.0, 0.1);
-      AttariMethod(p, Levy_process_ln_characteristic_function_with_cast, &pa, &da, 100, 1.0, K, 1,
-                   0.03, 0.0);
+      CarrMethod(p, Levy_process_ln_characteristic_function_with_cast, &pc, &dc, K, 1,
+                 {100, 1.0, 0.03, 0.0, 0.1});
+      AttariMethod(p, Levy_process_ln_characteristic_function_with_cast, &pa, &da, K, 1,
+                   {100, 1.0, 0.03, 0.0});
       EXPECT_NEAR(pc, pa, 2e-3) << "kind " << c.type << " K " << K;
       EXPECT_NEAR(dc, da, 2e-3) << "kind " << c.type << " K " << K;
     }
@@ -346,7 +346,7 @@ TEST(CarrMadan, ShortMaturitiesMeetTheClosedForm) {
         ShortCase{0.2, 1e-4, 101}, ShortCase{0.4, 1e-4, 99}}) {
     double sigma = c.sigma, bs, bs_delta, price, delta;
     kova_cf_call_bs(100, c.K, c.T, 0.04, 0.01, sigma, &bs, &bs_delta);
-    ASSERT_EQ(CarrMethod(&sigma, bs_cf, &price, &delta, 100, c.T, c.K, 1, 0.04, 0.01, 0.1), 0);
+    ASSERT_EQ(CarrMethod(&sigma, bs_cf, &price, &delta, c.K, 1, {100, c.T, 0.04, 0.01, 0.1}), 0);
     EXPECT_NEAR(price, bs, 1e-6) << c.sigma << " " << c.T << " " << c.K;
     EXPECT_NEAR(delta, bs_delta, 1e-5) << c.sigma << " " << c.T << " " << c.K;
   }
@@ -373,12 +373,12 @@ TEST_F(HestonPricers, CarrAtShortMaturities) {
 TEST(CarrMadan, RefusesALawWhoseTransformDoesNotDecay) {
   double price = -777, delta = -777;
   testing::internal::CaptureStderr();
-  EXPECT_NE(CarrMethod(nullptr, jumps_only_cf, &price, &delta, 100, 0.001, 101, 1, 0.04, 0.0, 0.1),
-            0);
+  EXPECT_NE(
+      CarrMethod(nullptr, jumps_only_cf, &price, &delta, 101, 1, {100, 0.001, 0.04, 0.0, 0.1}), 0);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("does not decay"), std::string::npos);
   EXPECT_EQ(price, -777);
   // At a year the jumps have smoothed the law enough (e^-50 left): priced.
-  EXPECT_EQ(CarrMethod(nullptr, jumps_only_cf, &price, &delta, 100, 1.0, 101, 1, 0.04, 0.0, 0.1),
+  EXPECT_EQ(CarrMethod(nullptr, jumps_only_cf, &price, &delta, 101, 1, {100, 1.0, 0.04, 0.0, 0.1}),
             0);
   EXPECT_TRUE(std::isfinite(price) && price > 0);
 }
@@ -390,14 +390,14 @@ TEST(CarrMadan, DeepInTheMoneyPricedWithinTheGridsRangeAndRefusedBeyond) {
   double sigma = 0.3;
   for (double S0 : {1e4, 1e6}) {
     double price, delta, bs, bs_delta;
-    ASSERT_EQ(CarrMethod(&sigma, bs_cf, &price, &delta, S0, 1.0, 1.0, 1, 0.04, 0.01, 0.1), 0);
+    ASSERT_EQ(CarrMethod(&sigma, bs_cf, &price, &delta, 1.0, 1, {S0, 1.0, 0.04, 0.01, 0.1}), 0);
     kova_cf_call_bs(S0, 1.0, 1.0, 0.04, 0.01, sigma, &bs, &bs_delta);
     EXPECT_NEAR(price, bs, 1e-9 * S0) << S0;
   }
   for (double S0 : {1e8, 1e12}) {
     double price = -777, delta = -777;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(CarrMethod(&sigma, bs_cf, &price, &delta, S0, 1.0, 1.0, 1, 0.04, 0.01, 0.1),
+    EXPECT_EQ(CarrMethod(&sigma, bs_cf, &price, &delta, 1.0, 1, {S0, 1.0, 0.04, 0.01, 0.1}),
               COMPUTATION_FAILED);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("it must be at least -16"),
               std::string::npos);

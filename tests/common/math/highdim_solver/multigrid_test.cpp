@@ -167,8 +167,8 @@ TEST_F(MultigridTest, MGIterReachesTheKnownDiscreteSolutionAndTheDenseSolve) {
     Hierarchy1D h(5);
     h.SetRhs(QuadraticRhs(h.nf()));
     SetRTCAccuracy(1e-12);
-    Vector *r = MGIter(h.L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 50, gamma,
-                       SORForwIter, 1, 1, nullptr, 1.0, CGIter, 10, nullptr, 1.0);
+    Vector *r = MGIter({h.L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr}, 50, gamma, 1,
+                       1, {SORForwIter, nullptr, 1.0, CGIter, 10, nullptr, 1.0});
     EXPECT_EQ(r, &h.x[h.f()]);
     EXPECT_EQ(LASResult(), 0) << ErrDescr();
     EXPECT_LT(GetLastNoIter(), 20);
@@ -180,8 +180,8 @@ TEST_F(MultigridTest, MGIterReachesTheKnownDiscreteSolutionAndTheDenseSolve) {
   const auto bv = PseudoRandom(h.nf(), 7);
   h.SetRhs(bv);
   SetRTCAccuracy(1e-12);
-  MGIter(h.L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 50, 1, SORForwIter, 2, 2,
-         nullptr, 1.0, CGIter, 10, nullptr, 1.0);
+  MGIter({h.L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr}, 50, 1, 2, 2,
+         {SORForwIter, nullptr, 1.0, CGIter, 10, nullptr, 1.0});
   EXPECT_EQ(LASResult(), 0) << ErrDescr();
   const auto dense = DenseSolve(h.nf(), h.FineTriplets(), bv);
   const auto xv = GetV(&h.x[h.f()]);
@@ -200,8 +200,8 @@ TEST_F(MultigridTest, ContractionFactorIsIndependentOfTheMeshSize) {
     Residuals.clear();
     SetRTCAuxProc(RecordResidual);
     const int cycles = 6;
-    MGIter(h.L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, cycles, 1, SORForwIter, 1,
-           1, nullptr, 1.0, CGIter, 10, nullptr, 1.0);
+    MGIter({h.L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr}, cycles, 1, 1, 1,
+           {SORForwIter, nullptr, 1.0, CGIter, 10, nullptr, 1.0});
     SetRTCAuxProc(nullptr);
     ASSERT_EQ(LASResult(), 0) << ErrDescr();
     ASSERT_EQ(Residuals.size(), static_cast<size_t>(cycles + 1));
@@ -224,8 +224,8 @@ TEST_F(MultigridTest, CycleStructureAndOneLevel) {
     Hierarchy1D h(4);
     h.SetRhs(QuadraticRhs(h.nf()));
     SmoothCalls = CoarseCalls = 0;
-    MGStep(h.L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, h.f(), gamma, CountedGS, 1,
-           1, nullptr, 1.0, CountedCG, 10, nullptr, 1.0);
+    MGStep({h.L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr}, h.f(), gamma, 1, 1,
+           {CountedGS, nullptr, 1.0, CountedCG, 10, nullptr, 1.0});
     EXPECT_EQ(CoarseCalls, gamma == 1 ? 1 : 8);
     EXPECT_EQ(SmoothCalls, gamma == 1 ? 6 : 2 * (1 + 2 + 4));
   }
@@ -233,8 +233,8 @@ TEST_F(MultigridTest, CycleStructureAndOneLevel) {
   Hierarchy1D h(1);
   h.SetRhs(QuadraticRhs(h.nf()));
   SmoothCalls = CoarseCalls = 0;
-  Vector *r = MGStep(1, h.A.data(), h.x.data(), h.b.data(), nullptr, nullptr, 0, 1, CountedGS, 1, 1,
-                     nullptr, 1.0, CountedCG, 10, nullptr, 1.0);
+  Vector *r = MGStep({1, h.A.data(), h.x.data(), h.b.data(), nullptr, nullptr}, 0, 1, 1, 1,
+                     {CountedGS, nullptr, 1.0, CountedCG, 10, nullptr, 1.0});
   EXPECT_EQ(r, &h.x[0]);
   EXPECT_EQ(CoarseCalls, 1);
   EXPECT_EQ(SmoothCalls, 0);
@@ -244,8 +244,8 @@ TEST_F(MultigridTest, CycleStructureAndOneLevel) {
   CoarseCalls = 0;
   WatchedId = NestedMGIterId;
   SetRTCAuxProc(RecordResidual);
-  NestedMGIter(1, h.A.data(), h.x.data(), h.b.data(), nullptr, nullptr, 1, CountedGS, 1, 1, nullptr,
-               1.0, CountedCG, 10, nullptr, 1.0);
+  NestedMGIter({1, h.A.data(), h.x.data(), h.b.data(), nullptr, nullptr}, 1, 1, 1,
+               {CountedGS, nullptr, 1.0, CountedCG, 10, nullptr, 1.0});
   SetRTCAuxProc(nullptr);
   EXPECT_EQ(CoarseCalls, 1);
   EXPECT_EQ(Residuals.size(), 1u);
@@ -256,15 +256,15 @@ TEST_F(MultigridTest, CycleStructureAndOneLevel) {
   // exact coarse solver needs one.
   V_SetAllCmp(&h.x[0], 0.0);
   CoarseCalls = 0;
-  MGIter(1, h.A.data(), h.x.data(), h.b.data(), nullptr, nullptr, 20, 1, CountedGS, 1, 1, nullptr,
-         1.0, CountedCG, 10, nullptr, 1.0);
+  MGIter({1, h.A.data(), h.x.data(), h.b.data(), nullptr, nullptr}, 20, 1, 1, 1,
+         {CountedGS, nullptr, 1.0, CountedCG, 10, nullptr, 1.0});
   EXPECT_EQ(CoarseCalls, 1);
   EXPECT_EQ(GetLastNoIter(), 1);
   // An inexact one (a single Gauss-Seidel sweep) takes several, at most MaxIter.
   V_SetAllCmp(&h.x[0], 0.0);
   SmoothCalls = 0;
-  MGIter(1, h.A.data(), h.x.data(), h.b.data(), nullptr, nullptr, 4, 1, CountedCG, 1, 1, nullptr,
-         1.0, CountedGS, 1, nullptr, 1.0);
+  MGIter({1, h.A.data(), h.x.data(), h.b.data(), nullptr, nullptr}, 4, 1, 1, 1,
+         {CountedCG, nullptr, 1.0, CountedGS, 1, nullptr, 1.0});
   EXPECT_EQ(SmoothCalls, 4);
   EXPECT_EQ(GetLastNoIter(), 4);
   EXPECT_EQ(LASResult(), 0) << ErrDescr();
@@ -284,19 +284,19 @@ TEST_F(MultigridTest, ExplicitTransposedProlongationEqualsNone) {
       Vector *x = h->x.data(), *bb = h->b.data();
       switch (run) {
         case 0:
-          MGIter(h->L, h->A.data(), x, bb, h->R.data(), h->Pr(), 3, 2, SORForwIter, 1, 2, nullptr,
-                 1.0, CGIter, 10, nullptr, 1.0);
+          MGIter({h->L, h->A.data(), x, bb, h->R.data(), h->Pr()}, 3, 2, 1, 2,
+                 {SORForwIter, nullptr, 1.0, CGIter, 10, nullptr, 1.0});
           break;
         case 1:
           V_SetAllCmp(&x[h->f()], 0.0);
           h->SetRhs(bv);
-          NestedMGIter(h->L, h->A.data(), x, bb, h->R.data(), h->Pr(), 1, SORForwIter, 1, 1,
-                       nullptr, 1.0, CGIter, 10, nullptr, 1.0);
+          NestedMGIter({h->L, h->A.data(), x, bb, h->R.data(), h->Pr()}, 1, 1, 1,
+                       {SORForwIter, nullptr, 1.0, CGIter, 10, nullptr, 1.0});
           break;
         case 2:
           V_SetAllCmp(&x[h->f()], 0.0);
-          BPXPCGIter(h->L, h->A.data(), x, bb, h->R.data(), h->Pr(), 4, JacobiIter, 1, nullptr, 0.6,
-                     CGIter, 10, nullptr, 1.0);
+          BPXPCGIter({h->L, h->A.data(), x, bb, h->R.data(), h->Pr()}, 4, 1,
+                     {JacobiIter, nullptr, 0.6, CGIter, 10, nullptr, 1.0});
           break;
       }
     }
@@ -309,8 +309,8 @@ TEST_F(MultigridTest, ExplicitTransposedProlongationEqualsNone) {
 TEST_F(MultigridTest, NestedMGIterFromCoarseRightHandSides) {
   Hierarchy1D h(6);
   h.SetRhs(QuadraticRhs(h.nf()));
-  NestedMGIter(h.L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 1, SORForwIter, 2, 2,
-               nullptr, 1.0, CGIter, 10, nullptr, 1.0);
+  NestedMGIter({h.L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr}, 1, 2, 2,
+               {SORForwIter, nullptr, 1.0, CGIter, 10, nullptr, 1.0});
   EXPECT_EQ(LASResult(), 0) << ErrDescr();
   EXPECT_EQ(GetLastNoIter(), 1);
   // One full multigrid pass reaches the discretisation error level (h^2).
@@ -342,11 +342,11 @@ TEST_F(MultigridTest, PreconditionedCGKeepsTheRightHandSide) {
       SetRTCAuxProc(RecordResidual);
       Vector *r;
       if (c.id == MGPCGIterId)
-        r = MGPCGIter(h.L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 100, 1, 1,
-                      SSORIter, 1, 1, nullptr, 1.0, CGIter, 10, nullptr, 1.0);
+        r = MGPCGIter({h.L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr}, 100, 1, 1, 1,
+                      1, {SSORIter, nullptr, 1.0, CGIter, 10, nullptr, 1.0});
       else
-        r = BPXPCGIter(h.L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 200,
-                       JacobiIter, 1, nullptr, 0.6, CGIter, 10, nullptr, 1.0);
+        r = BPXPCGIter({h.L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr}, 200, 1,
+                       {JacobiIter, nullptr, 0.6, CGIter, 10, nullptr, 1.0});
       SetRTCAuxProc(nullptr);
       EXPECT_EQ(r, &h.x[h.f()]);
       EXPECT_EQ(LASResult(), 0) << ErrDescr();
@@ -373,8 +373,8 @@ TEST_F(MultigridTest, MGPCGIterAfterAnErrorKeepsTheRightHandSide) {
   SetRTCAccuracy(1e-14);
   BreakAt = 2;
   SetRTCAuxProc(BreakAtIteration);
-  MGPCGIter(h.L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 100, 1, 1, SORForwIter, 1,
-            1, nullptr, 1.0, CGIter, 10, nullptr, 1.0);
+  MGPCGIter({h.L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr}, 100, 1, 1, 1, 1,
+            {SORForwIter, nullptr, 1.0, CGIter, 10, nullptr, 1.0});
   SetRTCAuxProc(nullptr);
   EXPECT_EQ(LASResult(), LASUserBreak);
   const auto bAfter = GetV(&h.b[h.f()]);
@@ -395,24 +395,24 @@ TEST_F(MultigridTest, BadArgumentsAndIncompatibleLevels) {
   Hierarchy1D h(3);
   h.SetRhs(QuadraticRhs(h.nf()));
   // No level, a level outside the hierarchy, no restriction, no coarse solver.
-  EXPECT_EQ(MGIter(0, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 5, 1, SORForwIter, 1,
-                   1, nullptr, 1.0, CGIter, 10, nullptr, 1.0),
+  EXPECT_EQ(MGIter({0, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr}, 5, 1, 1, 1,
+                   {SORForwIter, nullptr, 1.0, CGIter, 10, nullptr, 1.0}),
             nullptr);
   EXPECT_EQ(LASResult(), LASRangeErr);
   EXPECT_NE(ErrDescr().find("MGIter"), std::string::npos);
   LASReset();
-  EXPECT_EQ(MGStep(3, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 3, 1, SORForwIter, 1,
-                   1, nullptr, 1.0, CGIter, 10, nullptr, 1.0),
+  EXPECT_EQ(MGStep({3, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr}, 3, 1, 1, 1,
+                   {SORForwIter, nullptr, 1.0, CGIter, 10, nullptr, 1.0}),
             nullptr);
   EXPECT_EQ(LASResult(), LASRangeErr);
   LASReset();
-  EXPECT_EQ(MGPCGIter(3, h.A.data(), h.x.data(), h.b.data(), nullptr, nullptr, 5, 1, 1, SORForwIter,
-                      1, 1, nullptr, 1.0, CGIter, 10, nullptr, 1.0),
+  EXPECT_EQ(MGPCGIter({3, h.A.data(), h.x.data(), h.b.data(), nullptr, nullptr}, 5, 1, 1, 1, 1,
+                      {SORForwIter, nullptr, 1.0, CGIter, 10, nullptr, 1.0}),
             &h.x[2]);
   EXPECT_EQ(LASResult(), LASRangeErr);
   LASReset();
-  EXPECT_EQ(BPXPrecond(3, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 1, JacobiIter, 1,
-                       nullptr, 0.6, nullptr, 10, nullptr, 1.0),
+  EXPECT_EQ(BPXPrecond({3, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr}, 1, 1,
+                       {JacobiIter, nullptr, 0.6, nullptr, 10, nullptr, 1.0}),
             &h.x[1]);
   EXPECT_EQ(LASResult(), LASRangeErr);
   LASReset();
@@ -421,14 +421,14 @@ TEST_F(MultigridTest, BadArgumentsAndIncompatibleLevels) {
   // dimensions and the iteration stops with x as far as it got.
   Matrix Rbad[2] = {h.R[0], h.R[0]};
   V_SetAllCmp(&h.x[2], 0.0);
-  MGIter(3, h.A.data(), h.x.data(), h.b.data(), Rbad, nullptr, 5, 1, SORForwIter, 1, 1, nullptr,
-         1.0, CGIter, 10, nullptr, 1.0);
+  MGIter({3, h.A.data(), h.x.data(), h.b.data(), Rbad, nullptr}, 5, 1, 1, 1,
+         {SORForwIter, nullptr, 1.0, CGIter, 10, nullptr, 1.0});
   EXPECT_EQ(LASResult(), LASDimErr);
   for (size_t i = 1; i <= h.nf(); i++) EXPECT_TRUE(std::isfinite(h.x[2].Cmp[i]));
   // While the error is recorded nothing runs, and the finest b is left alone.
   const auto before = GetV(&h.b[2]);
-  MGPCGIter(3, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 5, 1, 1, SORForwIter, 1, 1,
-            nullptr, 1.0, CGIter, 10, nullptr, 1.0);
+  MGPCGIter({3, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr}, 5, 1, 1, 1, 1,
+            {SORForwIter, nullptr, 1.0, CGIter, 10, nullptr, 1.0});
   EXPECT_EQ(LASResult(), LASDimErr);
   const auto after = GetV(&h.b[2]);
   for (size_t i = 1; i <= h.nf(); i++) EXPECT_EQ(after[i], before[i]);
@@ -440,8 +440,8 @@ TEST_F(MultigridTest, MGPCGIterWithoutCyclesBreaksDown) {
   Hierarchy1D h(3);
   const auto bv = PseudoRandom(h.nf(), 1);
   h.SetRhs(bv);
-  MGPCGIter(h.L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr, 10, 0, 1, SORForwIter, 1,
-            1, nullptr, 1.0, CGIter, 10, nullptr, 1.0);
+  MGPCGIter({h.L, h.A.data(), h.x.data(), h.b.data(), h.R.data(), nullptr}, 10, 0, 1, 1, 1,
+            {SORForwIter, nullptr, 1.0, CGIter, 10, nullptr, 1.0});
   EXPECT_EQ(LASResult(), LASBreakdownErr);
   EXPECT_NE(ErrDescr().find("MGPCGIter"), std::string::npos);
   const auto bAfter = GetV(&h.b[h.f()]);

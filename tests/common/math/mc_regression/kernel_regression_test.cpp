@@ -112,18 +112,18 @@ TEST(KernelRegression, EstimateAgainstADirectSum) {
   // Small bandwidths (most samples outside the window); a and b move c D
   // through the three ranges of g0.
   for (double a : {1e-9, 0.02, 1.0, 50.0}) {
-    const double m = operateur_noyau(s.X, s.T, &x, s.Y, 0.5, 0.08, 0.1, 400, a, 1.0);
+    const double m = operateur_noyau({s.X, s.T, s.Y, 400}, &x, 0.5, {0.08, 0.1, a, 1.0});
     EXPECT_NEAR(m, direct(s, {0.4, 0.6}, 0.5, 0.08, 0.1, 400, a, 1.0, alpha),
                 1e-12 * (1 + std::fabs(m)))
         << a;
   }
   // Above the regularised range the estimate is the weighted mean of the
   // responses, whatever the scale.
-  const double m1 = operateur_noyau(s.X, s.T, &x, s.Y, 0.5, 0.08, 0.1, 400, 50.0, 1.0);
-  const double m2 = operateur_noyau(s.X, s.T, &x, s.Y, 0.5, 0.08, 0.1, 400, 500.0, 3.0);
+  const double m1 = operateur_noyau({s.X, s.T, s.Y, 400}, &x, 0.5, {0.08, 0.1, 50.0, 1.0});
+  const double m2 = operateur_noyau({s.X, s.T, s.Y, 400}, &x, 0.5, {0.08, 0.1, 500.0, 3.0});
   EXPECT_NEAR(m1, m2, 1e-13);
   // Fewer samples used: only the first 150 rows.
-  EXPECT_NEAR(operateur_noyau(s.X, s.T, &x, s.Y, 0.5, 0.2, 0.2, 150, 1.0, 1.0),
+  EXPECT_NEAR(operateur_noyau({s.X, s.T, s.Y, 150}, &x, 0.5, {0.2, 0.2, 1.0, 1.0}),
               direct(s, {0.4, 0.6}, 0.5, 0.2, 0.2, 150, 1.0, 1.0, alpha), 1e-12);
 }
 
@@ -138,18 +138,18 @@ TEST(KernelRegression, DerivativesAgainstFiniteDifferences) {
   for (double a : {0.3, 30.0}) {
     auto m = [&](std::vector<double> x, double tt) {
       KovaVect v = kova_vect_wrap_array(x.data(), 3);
-      return operateur_noyau(s.X, s.T, &v, s.Y, tt, hx, ht, N, a, b);
+      return operateur_noyau({s.X, s.T, s.Y, N}, &v, tt, {hx, ht, a, b});
     };
     std::vector<double> x = x0;
     KovaVect xv = kova_vect_wrap_array(x.data(), 3);
     const double h = 1e-5;
-    const double dt = derive_t_operateur_noyau(s.X, s.T, &xv, s.Y, t, hx, ht, N, a, b);
+    const double dt = derive_t_operateur_noyau({s.X, s.T, s.Y, N}, &xv, t, {hx, ht, a, b});
     EXPECT_NEAR(dt, (m(x0, t + h) - m(x0, t - h)) / (2 * h), 1e-6 * (1 + std::fabs(dt))) << a;
     KovaVect *grad = kova_vect_create(0);
-    derive_x_operateur_noyau(grad, s.X, s.T, &xv, s.Y, t, hx, ht, N, a, b);
+    derive_x_operateur_noyau(grad, {s.X, s.T, s.Y, N}, &xv, t, {hx, ht, a, b});
     ASSERT_EQ(grad->size, 3);
     KovaMat *hess = kova_mat_create(1, 1);
-    derive_xx_operateur_noyau(hess, s.X, s.T, &xv, s.Y, t, hx, ht, N, a, b);
+    derive_xx_operateur_noyau(hess, {s.X, s.T, s.Y, N}, &xv, t, {hx, ht, a, b});
     ASSERT_EQ(hess->m, 3);
     ASSERT_EQ(hess->n, 3);
     for (int k = 0; k < 3; ++k) {
@@ -162,8 +162,8 @@ TEST(KernelRegression, DerivativesAgainstFiniteDifferences) {
       // Hessian row k: finite differences of the gradient.
       KovaVect *gu = kova_vect_create(0), *gd = kova_vect_create(0);
       KovaVect vu = kova_vect_wrap_array(up.data(), 3), vd = kova_vect_wrap_array(dn.data(), 3);
-      derive_x_operateur_noyau(gu, s.X, s.T, &vu, s.Y, t, hx, ht, N, a, b);
-      derive_x_operateur_noyau(gd, s.X, s.T, &vd, s.Y, t, hx, ht, N, a, b);
+      derive_x_operateur_noyau(gu, {s.X, s.T, s.Y, N}, &vu, t, {hx, ht, a, b});
+      derive_x_operateur_noyau(gd, {s.X, s.T, s.Y, N}, &vd, t, {hx, ht, a, b});
       for (int l = 0; l < 3; ++l) {
         const double fd = (gu->array[l] - gd->array[l]) / (2 * h);
         EXPECT_NEAR(kova_mat_get(hess, k, l), fd, 1e-5 * (1 + std::fabs(fd))) << a << " " << k << l;
@@ -182,12 +182,12 @@ TEST(KernelRegression, EmptyWindowAndInconsistentArguments) {
   init_alpha(0);
   double far[2] = {5.0, 5.0}, bad[3] = {0.5, 0.5, 0.5};
   KovaVect x = kova_vect_wrap_array(far, 2), x3 = kova_vect_wrap_array(bad, 3);
-  EXPECT_EQ(operateur_noyau(s.X, s.T, &x, s.Y, 0.5, 0.1, 0.1, 50, 1, 1), 0.0);
-  EXPECT_EQ(derive_t_operateur_noyau(s.X, s.T, &x, s.Y, 0.5, 0.1, 0.1, 50, 1, 1), 0.0);
+  EXPECT_EQ(operateur_noyau({s.X, s.T, s.Y, 50}, &x, 0.5, {0.1, 0.1, 1, 1}), 0.0);
+  EXPECT_EQ(derive_t_operateur_noyau({s.X, s.T, s.Y, 50}, &x, 0.5, {0.1, 0.1, 1, 1}), 0.0);
   KovaVect *grad = kova_vect_create_from_scalar(5, 9.0);
   KovaMat *hess = kova_mat_create(0, 0);
-  derive_x_operateur_noyau(grad, s.X, s.T, &x, s.Y, 0.5, 0.1, 0.1, 50, 1, 1);
-  derive_xx_operateur_noyau(hess, s.X, s.T, &x, s.Y, 0.5, 0.1, 0.1, 50, 1, 1);
+  derive_x_operateur_noyau(grad, {s.X, s.T, s.Y, 50}, &x, 0.5, {0.1, 0.1, 1, 1});
+  derive_xx_operateur_noyau(hess, {s.X, s.T, s.Y, 50}, &x, 0.5, {0.1, 0.1, 1, 1});
   ASSERT_EQ(grad->size, 2);
   ASSERT_EQ(hess->mn, 4);
   for (int k = 0; k < 2; ++k) EXPECT_EQ(grad->array[k], 0.0);
@@ -195,11 +195,11 @@ TEST(KernelRegression, EmptyWindowAndInconsistentArguments) {
   // Samples only in time: far in time gives 0 as well.
   double mid[2] = {0.5, 0.5};
   KovaVect xm = kova_vect_wrap_array(mid, 2);
-  EXPECT_EQ(operateur_noyau(s.X, s.T, &xm, s.Y, 9.0, 0.5, 0.1, 50, 1, 1), 0.0);
+  EXPECT_EQ(operateur_noyau({s.X, s.T, s.Y, 50}, &xm, 9.0, {0.5, 0.1, 1, 1}), 0.0);
   // A query of another dimension, or more samples than rows: NaN.
-  EXPECT_TRUE(std::isnan(operateur_noyau(s.X, s.T, &x3, s.Y, 0.5, 0.1, 0.1, 50, 1, 1)));
-  EXPECT_TRUE(std::isnan(operateur_noyau(s.X, s.T, &xm, s.Y, 0.5, 0.1, 0.1, 51, 1, 1)));
-  derive_x_operateur_noyau(grad, s.X, s.T, &xm, s.Y, 0.5, 0.1, 0.1, 60, 1, 1);
+  EXPECT_TRUE(std::isnan(operateur_noyau({s.X, s.T, s.Y, 50}, &x3, 0.5, {0.1, 0.1, 1, 1})));
+  EXPECT_TRUE(std::isnan(operateur_noyau({s.X, s.T, s.Y, 51}, &xm, 0.5, {0.1, 0.1, 1, 1})));
+  derive_x_operateur_noyau(grad, {s.X, s.T, s.Y, 60}, &xm, 0.5, {0.1, 0.1, 1, 1});
   EXPECT_TRUE(std::isnan(grad->array[0]));
   kova_vect_free(&grad);
   kova_mat_free(&hess);
