@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "common/error_msg.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"
 
 namespace {
@@ -112,9 +113,12 @@ std::vector<double> hes1d_it_spot_grid(double K, int NS, double dv, double s_end
 // the spacing below, which is the rho > 0 form with |rho| and the two
 // variance spacings exchanged; the column operator is the rho > 0 form with
 // |rho|, the share 1 - w and the two spot spacings exchanged.
-void construction_Ax_coefficients(int m, const double *s, int NV, const double *v, int j,
-                                  double *DL, double r, double q, double sigma, double rho,
-                                  double *D, double *DU) {
+void construction_Ax_coefficients(const Hes1dItGrid &g, int j, const Hes1dItModel &md,
+                                  const Hes1dItLine &out) {
+  const int m = g.NS, NV = g.NV;
+  const double *s = g.s, *v = g.v;
+  const double r = md.r, q = md.q, sigma = md.sigma, rho = md.rho;
+  double *DL = out.DL, *D = out.D, *DU = out.DU;
   const double vj = v[j];
   double kp = j < NV ? v[j + 1] - vj : kFar;
   double km = j > 0 ? vj - v[j - 1] : kFar;
@@ -136,9 +140,12 @@ void construction_Ax_coefficients(int m, const double *s, int NV, const double *
   DL[m - 1] = 0.0;
 }
 
-void construction_Ay_coefficients(int m, const double *s, int i, int NV, const double *v,
-                                  double *DL, double r, double kappa, double theta, double sigma,
-                                  double rho, double *D, double *DU) {
+void construction_Ay_coefficients(const Hes1dItGrid &g, int i, const Hes1dItModel &md,
+                                  const Hes1dItLine &out) {
+  const int m = g.NS, NV = g.NV;
+  const double *s = g.s, *v = g.v;
+  const double r = md.r, kappa = md.kappa, theta = md.theta, sigma = md.sigma, rho = md.rho;
+  double *DL = out.DL, *D = out.D, *DU = out.DU;
   const double x = s[i];
   double sp = i < m ? s[i + 1] - x : kFar;
   double sm = x - s[i - 1];
@@ -162,9 +169,11 @@ void construction_Ay_coefficients(int m, const double *s, int i, int NV, const d
   DL[NV - 1] = 0.0;
 }
 
-void construction_Axy_coefficients(const double *s, int i0, const double *v, int j0, int n,
-                                   double *DL, double r, double sigma, double rho, double *D,
-                                   double *DU) {
+void construction_Axy_coefficients(const Hes1dItGrid &g, int i0, int j0, int n,
+                                   const Hes1dItModel &md, const Hes1dItLine &out) {
+  const double *s = g.s, *v = g.v;
+  const double r = md.r, sigma = md.sigma, rho = md.rho;
+  double *DL = out.DL, *D = out.D, *DU = out.DU;
   if (n <= 0) return;
   if (n == 1) {
     D[0] = 0.0;
@@ -231,13 +240,18 @@ int brennan_schwartz(const KovaTridiagMat *A, int n, const KovaVect *b, const Ko
   std::vector<double> U(n), y(n);
   U[0] = diag(0);
   y[0] = b->array[at(0)];
+  const auto bad_pivot = [&](int k) {
+    Fprintf(0, "Brennan-Schwartz solve: zero or non-finite pivot (%g) at row %d of %d\n", U[k], k,
+            n);
+    return 1;
+  };
   for (int k = 1; k < n; k++) {
-    if (U[k - 1] == 0.0 || !std::isfinite(U[k - 1])) return 1;
+    if (U[k - 1] == 0.0 || !std::isfinite(U[k - 1])) return bad_pivot(k - 1);
     const double l = lower(k) / U[k - 1];
     U[k] = diag(k) - upper(k - 1) * l;
     y[k] = b->array[at(k)] - l * y[k - 1];
   }
-  if (U[n - 1] == 0.0 || !std::isfinite(U[n - 1])) return 1;
+  if (U[n - 1] == 0.0 || !std::isfinite(U[n - 1])) return bad_pivot(n - 1);
   // b may be x: y holds everything still needed from b.
   double next = std::max(g->array[at(n - 1)], y[n - 1] / U[n - 1]);
   x->array[at(n - 1)] = next;

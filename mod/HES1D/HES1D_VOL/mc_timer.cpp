@@ -39,9 +39,11 @@ constexpr char kHelp[] = "mc_timer";
 
 }  // namespace
 
-int MCtimer(NumFunc_1 *payoff, long N, int M, int generator, double *price, double *inf_price,
-            double S0, double B, double r, double q, double V0, double kappa, double theta,
-            double sigma, double rho, double *sup_price) {
+int MCtimer(const Hes1dVolInputs &in, long N, int M, int generator, double *price,
+            double *inf_price, double *sup_price) {
+  const NumFunc_1 *payoff = in.payoff;
+  const double S0 = in.S, B = in.budget, r = in.r, q = in.q, V0 = in.V0, kappa = in.kappa;
+  const double theta = in.theta, sigma = in.sigma, rho = in.rho;
   const double K = kVolPayoffStrike(payoff->Par);
   if (int err = kova_rand_init(generator, M, N)) return err;
   // Calendar steps of a length that spends the budget in about M steps at
@@ -114,8 +116,7 @@ int CALC_HES1D_VOL_MC_Timer(void *Opt, void *Mod, PricingMethod *met) {
   }
   double price = 0, inf_price = 0, sup_price = 0;
   const int status =
-      MCtimer(in.payoff, N, static_cast<int>(M), generator, &price, &inf_price, in.S, in.budget,
-              in.r, in.q, in.V0, in.kappa, in.theta, in.sigma, in.rho, &sup_price);
+      MCtimer(in, N, static_cast<int>(M), generator, &price, &inf_price, &sup_price);
   if (status != 0) return status;
   if (int err = hes1d_vol_finite("MC_Timer", {price, inf_price, sup_price})) return err;
   kResultTiPrice(met->Res) = price;
