@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -512,6 +513,54 @@ TEST(Hes1dFdIkonenToivanen, BrennanSchwartzMatchesProjectedSor) {
     kova_vect_free(&vg);
     kova_vect_free(&x);
   }
+  kova_tridiag_mat_free(&A);
+}
+
+// A routine that fails says why on standard error: a singular obstacle
+// system, a grid that does not fit its vectors, a Rannacher step on too
+// small a grid.
+TEST(Hes1dFdLineKits, FailuresNameTheirReason) {
+  const int n = 4;
+  KovaTridiagMat *A = kova_tridiag_mat_create(n);
+  for (int i = 0; i < n; i++) A->D[i] = i == 1 ? 0.0 : 1.0;  // the second pivot is 0
+  for (int i = 0; i + 1 < n; i++) A->DL[i] = A->DU[i] = 0.0;
+  KovaVect *b = kova_vect_create(n), *g = kova_vect_create(n), *x = kova_vect_create(n);
+  const std::vector<double> s = {0, 1, 2, 3}, v = {0, 1, 2};
+  struct Case {
+    const char *what, *message;
+    std::function<int()> run;
+  };
+  const Case cases[] = {
+      {"obstacle solve", "zero or non-finite pivot",
+       [&] { return brennan_schwartz_tridiag_call(A, n, b, g, x); }},
+      {"reversed obstacle solve", "zero or non-finite pivot",
+       [&] { return brennan_schwartz_tridiag_put(A, n, b, g, x); }},
+      {"Neumann data on a grid larger than its vectors", "does not fit",
+       [&] {
+         return modify_solution_with_neumann_boundary_condition(1, {3, s.data(), 2, v.data()}, b,
+                                                                0.05, 0.0, 0.1, -0.05, x);
+       }},
+      {"Rannacher step on too small a grid", "Rannacher step",
+       [&] {
+         return do_rannacher_iteration_new(1, {1, s.data(), 1, v.data()}, b,
+                                           {0.05, 0.0, 2.0, 0.04, 0.3, -0.5}, 0.1, -0.1, x);
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::internal::CaptureStderr();
+    int err = 0;
+    {
+      const QuorvelMessageScope messages;  // messages go to standard error
+      err = c.run();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err, 0);
+    EXPECT_NE(said.find(c.message), std::string::npos) << said;
+  }
+  kova_vect_free(&b);
+  kova_vect_free(&g);
+  kova_vect_free(&x);
   kova_tridiag_mat_free(&A);
 }
 
