@@ -30,9 +30,14 @@ double cross_weight(int i, int j, int m, int NV, double rho) {
 }
 
 // The three-scheme choice at an interior node: forward if t1 >= 0, backward
-// if t2 >= 0 (backward wins), central otherwise.
-void three_scheme(double hm, double hp, double a, double b, double t1, double t2, double r3,
-                  double *dl, double *d, double *du) {
+// if t2 >= 0 (backward wins), central otherwise; a the diffusion and b the
+// convection coefficient of the node.
+struct NodeTerms {
+  double a, b, t1, t2;
+};
+void three_scheme(double hm, double hp, const NodeTerms &c, double r3, double *dl, double *d,
+                  double *du) {
+  const double a = c.a, b = c.b, t1 = c.t1, t2 = c.t2;
   const double H = hm + hp;
   if (t2 >= 0.0) {
     *dl = 2 * a / (H * hm) - b / hm;
@@ -132,7 +137,7 @@ void construction_Ax_coefficients(const Hes1dItGrid &g, int j, const Hes1dItMode
     const double b = x * c2 / kp - (r - q) * x - x * c1 / km;
     const double t1 = r * hp + c1 * H / km - vj * x;
     const double t2 = c2 * H / kp - vj * x - r * hm;
-    three_scheme(hm, hp, a, b, t1, t2, r / 3, &DL[i - 1], &D[i], &DU[i]);
+    three_scheme(hm, hp, {a, b, t1, t2}, r / 3, &DL[i - 1], &D[i], &DU[i]);
   }
   D[0] = 0.0;
   DU[0] = 0.0;
@@ -160,7 +165,7 @@ void construction_Ay_coefficients(const Hes1dItGrid &g, int i, const Hes1dItMode
     const double b = c2 / sp - d - c1 / sm;
     const double t1 = d * hp + w * (2 * e) * H / sm - sigma * sigma * vj;
     const double t2 = (1 - w) * (2 * e) * H / sp - sigma * sigma * vj - d * hm;
-    three_scheme(hm, hp, a, b, t1, t2, r / 3, &DL[j - 1], &D[j], &DU[j]);
+    three_scheme(hm, hp, {a, b, t1, t2}, r / 3, &DL[j - 1], &D[j], &DU[j]);
   }
   const double d0 = kappa * (theta - v[0]), dv0 = v[1] - v[0];
   D[0] = d0 / dv0 + r / 3;

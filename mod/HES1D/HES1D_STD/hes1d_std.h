@@ -232,9 +232,9 @@ int hes1d_heston_probabilities(const Hes1dFormulaInputs &in, double *P1, double 
 // payoff's Compute is Call, else put). Return 0.
 int ApAlosHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, double S, double T, double r,
                  double divid, double V0, double kappa, double theta, double sigma, double rho);
-int ApAntonelliScarlattiHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, double S, double T,
-                               double r, double divid, double V0, double kappa, double theta,
-                               double sigma, double rho);
+// (Antonelli-Scarlatti: on the inputs' payoff, spot, maturity, rates and
+// Heston parameters.)
+int ApAntonelliScarlattiHeston(const Hes1dInputs &in, double *ptprice, double *ptdelta);
 
 // Zero-rate second-order expansion: price, implied volatility and delta.
 // The rates of the inputs are not read (the expansion takes them as 0).
