@@ -28,6 +28,7 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 15000),
                   quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0)});
+static_assert(hes1d_vol_mc_list_fits(kParams));
 
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Inf Price"), quorvel_result("Sup Price")});
