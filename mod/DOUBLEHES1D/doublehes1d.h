@@ -94,16 +94,15 @@ struct DoubleHes1dModelInputs {
 
 inline DoubleHes1dModelInputs doublehes1d_model_inputs(const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
-  auto v = [mod](int i) { return mod[i].Vvalue.V_DOUBLE; };
   DoubleHes1dModelInputs in;
-  in.S = v(DOUBLEHES1D_SPOT);
-  in.r = std::log(1.0 + v(DOUBLEHES1D_INTEREST) / 100.0);
-  in.q = std::log(1.0 + v(DOUBLEHES1D_DIVIDEND) / 100.0);
-  in.f1 = {v(DOUBLEHES1D_V1), v(DOUBLEHES1D_KAPPA1), v(DOUBLEHES1D_THETA1), v(DOUBLEHES1D_SIGMA1),
-           v(DOUBLEHES1D_RHO1)};
-  in.f2 = {v(DOUBLEHES1D_V2), v(DOUBLEHES1D_KAPPA2), v(DOUBLEHES1D_THETA2), v(DOUBLEHES1D_SIGMA2),
-           v(DOUBLEHES1D_RHO2)};
-  in.t0 = v(DOUBLEHES1D_CURRENT_DATE);
+  in.S = kDoublehes1dSpot(mod);
+  in.r = std::log(1.0 + kDoublehes1dInterest(mod) / 100.0);
+  in.q = std::log(1.0 + kDoublehes1dDividend(mod) / 100.0);
+  in.f1 = {kDoublehes1dV1(mod), kDoublehes1dKappa1(mod), kDoublehes1dTheta1(mod),
+           kDoublehes1dSigma1(mod), kDoublehes1dRho1(mod)};
+  in.f2 = {kDoublehes1dV2(mod), kDoublehes1dKappa2(mod), kDoublehes1dTheta2(mod),
+           kDoublehes1dSigma2(mod), kDoublehes1dRho2(mod)};
+  in.t0 = kDoublehes1dCurrentDate(mod);
   return in;
 }
 

@@ -10,9 +10,7 @@ VAR Heston1dim[HES1D_NVAR + 1] = {};
 
 // The last five parameters carry no range rule: the methods that cannot
 // handle a value refuse it themselves.
-constexpr QuorvelVarList kParams =
-    quorvel_join(kHes1dLeadParams, quorvel_list({quorvel_real_var("Rho", QUORVEL_REALTYPE, 0.5)}));
-static_assert(kParams.n == HES1D_NVAR);
+constexpr const QuorvelVarList &kParams = kHes1dParams;
 
 }  // namespace
 

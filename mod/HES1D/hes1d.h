@@ -8,6 +8,7 @@
 
 #include "common/catalogue.h"
 #include "common/model_domain.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 
 // Positions of the model parameters.
@@ -31,21 +32,6 @@ struct Hes1dModelInputs {
   double S, r, q, V0, kappa, theta, sigma, rho, t0;
 };
 
-inline Hes1dModelInputs hes1d_model_inputs(const void *Mod) {
-  const VAR *mod = static_cast<const VAR *>(Mod);
-  Hes1dModelInputs in;
-  in.S = mod[HES1D_SPOT].Vvalue.V_DOUBLE;
-  in.r = std::log(1.0 + mod[HES1D_INTEREST].Vvalue.V_DOUBLE / 100.0);
-  in.q = std::log(1.0 + mod[HES1D_DIVIDEND].Vvalue.V_DOUBLE / 100.0);
-  in.V0 = mod[HES1D_CURRENT_VARIANCE].Vvalue.V_DOUBLE;
-  in.kappa = mod[HES1D_MEAN_REVERSION].Vvalue.V_DOUBLE;
-  in.theta = mod[HES1D_LONG_RUN_VARIANCE].Vvalue.V_DOUBLE;
-  in.sigma = mod[HES1D_VOL_OF_VARIANCE].Vvalue.V_DOUBLE;
-  in.rho = mod[HES1D_RHO].Vvalue.V_DOUBLE;
-  in.t0 = mod[HES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
-  return in;
-}
-
 // The first eight parameters of HES1D with their defaults, which the
 // Heston variants with the same leading parameters share.
 inline constexpr QuorvelVarList kHes1dLeadParams =
@@ -58,6 +44,44 @@ inline constexpr QuorvelVarList kHes1dLeadParams =
                   quorvel_real_var("Long-Run Variance", QUORVEL_REALTYPE, 0.01),
                   quorvel_real_var("Volatility of Variance", QUORVEL_REALTYPE, 0.2)});
 static_assert(kHes1dLeadParams.n == HES1D_RHO);
+
+// The model's parameter list, and a slot for each of its entries. The
+// Heston variants that share the leading parameters read them through the
+// same slots.
+inline constexpr QuorvelVarList kHes1dParams =
+    quorvel_join(kHes1dLeadParams, quorvel_list({quorvel_real_var("Rho", QUORVEL_REALTYPE, 0.5)}));
+static_assert(kHes1dParams.n == HES1D_NVAR);
+inline constexpr auto kHes1dCurrentDate =
+    quorvel_param<double>(kHes1dParams, HES1D_CURRENT_DATE, "Current Date");
+inline constexpr auto kHes1dSpot = quorvel_param<double>(kHes1dParams, HES1D_SPOT, "Spot");
+inline constexpr auto kHes1dDividend =
+    quorvel_param<double>(kHes1dParams, HES1D_DIVIDEND, "Annual Dividend Rate");
+inline constexpr auto kHes1dInterest =
+    quorvel_param<double>(kHes1dParams, HES1D_INTEREST, "Annual Interest Rate");
+inline constexpr auto kHes1dCurrentVariance =
+    quorvel_param<double>(kHes1dParams, HES1D_CURRENT_VARIANCE, "Current Variance");
+inline constexpr auto kHes1dMeanReversion =
+    quorvel_param<double>(kHes1dParams, HES1D_MEAN_REVERSION, "Mean Reversion");
+inline constexpr auto kHes1dLongRunVariance =
+    quorvel_param<double>(kHes1dParams, HES1D_LONG_RUN_VARIANCE, "Long-Run Variance");
+inline constexpr auto kHes1dVolOfVariance =
+    quorvel_param<double>(kHes1dParams, HES1D_VOL_OF_VARIANCE, "Volatility of Variance");
+inline constexpr auto kHes1dRho = quorvel_param<double>(kHes1dParams, HES1D_RHO, "Rho");
+
+inline Hes1dModelInputs hes1d_model_inputs(const void *Mod) {
+  const VAR *mod = static_cast<const VAR *>(Mod);
+  Hes1dModelInputs in;
+  in.S = kHes1dSpot(mod);
+  in.r = std::log(1.0 + kHes1dInterest(mod) / 100.0);
+  in.q = std::log(1.0 + kHes1dDividend(mod) / 100.0);
+  in.V0 = kHes1dCurrentVariance(mod);
+  in.kappa = kHes1dMeanReversion(mod);
+  in.theta = kHes1dLongRunVariance(mod);
+  in.sigma = kHes1dVolOfVariance(mod);
+  in.rho = kHes1dRho(mod);
+  in.t0 = kHes1dCurrentDate(mod);
+  return in;
+}
 
 // The domain of the variance process at the positions that the Heston
 // variants share with HES1D: current variance, mean reversion, long-run

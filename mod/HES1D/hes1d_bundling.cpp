@@ -58,13 +58,13 @@ int regressMatMonos(KovaMat *A, const std::vector<int> &rows, const KovaMat *X, 
 }
 
 void hes1d_bundling_settings(const PricingMethod *met, HestonBundlingInputs *in) {
-  in->dates = met->Par[HES_BUNDLING_EXERCISE_DATES].Vvalue.V_INT;
-  in->M1 = met->Par[HES_BUNDLING_CALIBRATION_PATHS].Vvalue.V_LONG;
-  in->M2 = met->Par[HES_BUNDLING_PATHS].Vvalue.V_LONG;
-  in->generator = met->Par[HES_BUNDLING_GENERATOR].Vvalue.V_INT;
-  in->order = met->Par[HES_BUNDLING_ORDER].Vvalue.V_INT;
-  in->rule = met->Par[HES_BUNDLING_CLUSTERING].Vvalue.V_INT;
-  in->clusters = met->Par[HES_BUNDLING_CLUSTERS].Vvalue.V_INT;
+  in->dates = kHesBundlingDates(met->Par);
+  in->M1 = kHesBundlingCalibrationPaths(met->Par);
+  in->M2 = kHesBundlingPaths(met->Par);
+  in->generator = kHesBundlingGenerator(met->Par);
+  in->order = kHesBundlingOrder(met->Par);
+  in->rule = kHesBundlingClustering(met->Par);
+  in->clusters = kHesBundlingClusters(met->Par);
 }
 
 HestonBundler::~HestonBundler() { kova_rng_free(&rng_); }

@@ -42,6 +42,20 @@ constexpr QuorvelVarList hes_bundling_params(int dates, int clusters) {
 }
 inline constexpr QuorvelVarList kHestonBundlingParams = hes_bundling_params(10, 8);
 static_assert(kHestonBundlingParams.n == HES_BUNDLING_NPAR);
+inline constexpr auto kHesBundlingDates =
+    quorvel_param<int>(kHestonBundlingParams, HES_BUNDLING_EXERCISE_DATES, "Number of Exercise Dates");
+inline constexpr auto kHesBundlingCalibrationPaths = quorvel_param<long>(
+    kHestonBundlingParams, HES_BUNDLING_CALIBRATION_PATHS, "Number Replication Calibration");
+inline constexpr auto kHesBundlingPaths =
+    quorvel_param<long>(kHestonBundlingParams, HES_BUNDLING_PATHS, "Number Replication");
+inline constexpr auto kHesBundlingGenerator =
+    quorvel_param<int>(kHestonBundlingParams, HES_BUNDLING_GENERATOR, "Random Generator");
+inline constexpr auto kHesBundlingOrder =
+    quorvel_param<int>(kHestonBundlingParams, HES_BUNDLING_ORDER, "Approximation order");
+inline constexpr auto kHesBundlingClustering =
+    quorvel_param<int>(kHestonBundlingParams, HES_BUNDLING_CLUSTERING, "Clustering Method");
+inline constexpr auto kHesBundlingClusters =
+    quorvel_param<int>(kHestonBundlingParams, HES_BUNDLING_CLUSTERS, "Number of Clusters");
 
 struct HestonBundlingInputs {
   double S0, V0, r, q, kappa, theta, xi, rho, T, K;

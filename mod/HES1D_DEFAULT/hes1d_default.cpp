@@ -8,12 +8,7 @@ namespace {
 
 VAR Heston1dim_default[HES1D_DEFAULT_NVAR + 1] = {};
 
-// "Rho" is a correlation: the simulation takes sqrt(1 - rho^2).
-constexpr QuorvelVarList kParams = quorvel_join(
-    kHes1dLeadParams, quorvel_list({quorvel_real_var("Rho", QUORVEL_PLUSMINUSONETYPE, 0.5),
-                                    quorvel_real_var("Default Intensity", QUORVEL_NONNEGTYPE, 0.03),
-                                    quorvel_real_var("Recovery Rate", QUORVEL_NONNEGTYPE, 0.4)}));
-static_assert(kParams.n == HES1D_DEFAULT_NVAR);
+constexpr const QuorvelVarList &kParams = kHes1dDefaultParams;
 
 }  // namespace
 

@@ -9,19 +9,7 @@ namespace {
 
 VAR hes1d_multifactor[HES1D_MULTIFACTOR_NVAR + 1] = {};
 
-// "Mean reversion" defaults to d + 1 with the default d = 2.
-constexpr QuorvelVarList kParams = quorvel_list(
-    {quorvel_with_setter(quorvel_int_var("Volatility size", QUORVEL_POSINTTYPE, 2), set_vol_size),
-     quorvel_real_var("Current Date", QUORVEL_DATETYPE, 0.0, QUORVEL_FIXED),
-     quorvel_real_var("Spot", QUORVEL_NONNEGTYPE, 100.0),
-     quorvel_real_var("Annual Dividend Rate", QUORVEL_REALTYPE, 0.0),
-     quorvel_real_var("Annual Interest Rate", QUORVEL_REALTYPE, 10.0),
-     quorvel_storage_var("Initial Volatility", QUORVEL_MATRIXTYPE),
-     quorvel_storage_var("Correlation", QUORVEL_MATRIXTYPE),
-     quorvel_real_var("Mean reversion", QUORVEL_REALTYPE, 3.0, QUORVEL_FIXED),
-     quorvel_storage_var("Volatility of variance", QUORVEL_MATRIXTYPE),
-     quorvel_storage_var("Long run variance", QUORVEL_MATRIXTYPE)});
-static_assert(kParams.n == HES1D_MULTIFACTOR_NVAR);
+constexpr const QuorvelVarList &kParams = kHes1dMultifactorParams;
 
 void size_matrices(VAR *params, int d) {
   adjust_matrix_size(&params[HES1D_MULTIFACTOR_SIGMA0], d, kHes1dMultifactorSigma0Diag);
@@ -33,7 +21,7 @@ void size_matrices(VAR *params, int d) {
 }  // namespace
 
 void adjust_matrix_size(VAR *matrix, int d, double diagonal) {
-  KovaMat *&M = matrix->Vvalue.V_MAT;
+  KovaMat *&M = matrix->Vvalue.V_MAT;  // raw: the entry is passed by itself, not by its list
   if (M == nullptr) {
     M = kova_mat_create_from_scalar(d, d, 0.0);
     if (M == nullptr) return;
@@ -46,15 +34,15 @@ void adjust_matrix_size(VAR *matrix, int d, double diagonal) {
 }
 
 void set_vol_size(VAR *params) {
-  const int d = params[HES1D_MULTIFACTOR_VOL_SIZE].Vvalue.V_INT;
+  const int d = kHes1dMultifactorVolSize(params);
   size_matrices(params, d);
-  double &beta = params[HES1D_MULTIFACTOR_BETA].Vvalue.V_DOUBLE;
+  double &beta = kHes1dMultifactorBeta(params);
   if (beta < d - 1) beta = d + 1;
 }
 
 int HES1D_MULTIFACTOR_Init(Model *m) {
   quorvel_model_defaults(m, kParams);
-  size_matrices(m->ModelParams, m->ModelParams[HES1D_MULTIFACTOR_VOL_SIZE].Vvalue.V_INT);
+  size_matrices(m->ModelParams, kHes1dMultifactorVolSize(m->ModelParams));
   return 0;
 }
 
@@ -62,7 +50,7 @@ namespace {
 
 // The matrix factor starts at a symmetric positive semi-definite matrix.
 int initial_matrix(const VAR *params) {
-  const KovaMat *s = params[HES1D_MULTIFACTOR_SIGMA0].Vvalue.V_MAT;
+  const KovaMat *s = kHes1dMultifactorSigma0(params);
   if (s == nullptr || s->m != s->n) return 0;
   bool symmetric = true;
   for (int i = 0; i < s->m; i++)
@@ -71,7 +59,7 @@ int initial_matrix(const VAR *params) {
   if (symmetric && quorvel_positive_semidefinite(s->array, s->m)) return 0;
   quorvel_domain_refuse_text(params[HES1D_MULTIFACTOR_SIGMA0].Vname,
                              "a symmetric positive semi-definite matrix");
-  return 1;
+  return 1;  // reason printed by the callee
 }
 
 int check_domain(int user, Planning *p, Model *m) {

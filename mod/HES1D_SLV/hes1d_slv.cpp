@@ -9,12 +9,7 @@ namespace {
 
 VAR Heston1dimSLV[HES1D_SLV_NVAR + 1] = {};
 
-// "Rho" is a correlation: the schemes take sqrt(1 - rho^2).
-constexpr QuorvelVarList kParams =
-    quorvel_join(kHes1dLeadParams,
-                 quorvel_list({quorvel_enum_var("Local Volatility type", &QuorvelEnumVolatility, 1),
-                               quorvel_real_var("Rho", QUORVEL_PLUSMINUSONETYPE, 0.5)}));
-static_assert(kParams.n == HES1D_SLV_NVAR);
+constexpr const QuorvelVarList &kParams = kHes1dSlvParams;
 
 }  // namespace
 

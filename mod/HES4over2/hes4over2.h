@@ -68,18 +68,17 @@ struct Hes4over2Inputs {
 
 inline Hes4over2Inputs hes4over2_model_inputs(const void *Mod) {
   const VAR *mod = static_cast<const VAR *>(Mod);
-  const auto at = [&](int i) { return mod[i].Vvalue.V_DOUBLE; };
-  return Hes4over2Inputs{at(HES4OVER2_CURRENT_DATE),
-                         at(HES4OVER2_SPOT),
-                         std::log(1.0 + at(HES4OVER2_DIVIDEND) / 100.0),
-                         std::log(1.0 + at(HES4OVER2_INTEREST) / 100.0),
-                         at(HES4OVER2_A),
-                         at(HES4OVER2_B),
-                         at(HES4OVER2_CURRENT_VARIANCE),
-                         at(HES4OVER2_MEAN_REVERSION),
-                         at(HES4OVER2_LONG_RUN_VARIANCE),
-                         at(HES4OVER2_VOL_OF_VARIANCE),
-                         at(HES4OVER2_RHO)};
+  return Hes4over2Inputs{kHes4over2CurrentDate(mod),
+                         kHes4over2Spot(mod),
+                         std::log(1.0 + kHes4over2Dividend(mod) / 100.0),
+                         std::log(1.0 + kHes4over2Interest(mod) / 100.0),
+                         kHes4over2A(mod),
+                         kHes4over2B(mod),
+                         kHes4over2CurrentVariance(mod),
+                         kHes4over2MeanReversion(mod),
+                         kHes4over2LongRunVariance(mod),
+                         kHes4over2VolOfVariance(mod),
+                         kHes4over2Rho(mod)};
 }
 
 int HES4over2_Init(Model *m);

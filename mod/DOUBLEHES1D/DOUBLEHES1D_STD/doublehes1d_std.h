@@ -70,13 +70,12 @@ struct DoubleHes1dMcOut {
   double price = 0, inf_price = 0, sup_price = 0;
 };
 
-// N paths of M steps of the log-price martingale with the chosen variance
-// scheme and the martingale exp(X) as control variate. The generator is
+// N paths of M steps, on the inputs' payoff, spot, maturity, rates and two
+// factors, of the log-price martingale with the chosen variance scheme and the martingale exp(X) as control variate. The generator is
 // initialised here. Returns 0, COMPUTATION_FAILED after a message for inputs
 // the schemes cannot run (fewer than 2 paths, a factor's sigma or kappa not
 // positive, an unknown generator or scheme), or MEMORY_ALLOCATION_FAILURE.
-int MCDoubleHeston(NumFunc_1 *payoff, long N, int M, int generator, int scheme, double S0, double T,
-                   double r, double q, const DoubleHes1dFactor &f1, const DoubleHes1dFactor &f2,
+int MCDoubleHeston(const DoubleHes1dInputs &in, long N, int M, int generator, int scheme,
                    DoubleHes1dMcOut *out);
 
 // Next variance of one factor by the quadratic-exponential law with mean m,

@@ -168,9 +168,11 @@ double qem_distribution(int generator, double *k0, int *corrected, double psi, d
   return a * (b + Z) * (b + Z);
 }
 
-int MCDoubleHeston(NumFunc_1 *payoff, long N, int M, int generator, int scheme, double S0, double T,
-                   double r, double q, const DoubleHes1dFactor &f1, const DoubleHes1dFactor &f2,
+int MCDoubleHeston(const DoubleHes1dInputs &in, long N, int M, int generator, int scheme,
                    DoubleHes1dMcOut *out) {
+  const NumFunc_1 *payoff = in.payoff;
+  const double S0 = in.S, T = in.T, r = in.r, q = in.q;
+  const DoubleHes1dFactor &f1 = in.f1, &f2 = in.f2;
   if (int err = guard(N, M, generator, scheme, f1, f2)) return err;
   const int n = static_cast<int>(N);
   const double h = M > 0 ? T / M : 0.0;
@@ -278,10 +280,9 @@ int CALC_DOUBLEHES1D_STD_MC_DoubleHeston(void *Opt, void *Mod, PricingMethod *me
   const DoubleHes1dInputs in = doublehes1d_inputs(Opt, Mod);
   const long steps = kMcSteps(met->Par);
   DoubleHes1dMcOut out;
-  const int err = MCDoubleHeston(in.payoff, kMcIterations(met->Par),
+  const int err = MCDoubleHeston(in, kMcIterations(met->Par),
                                  steps > kMaxSteps || steps < 0 ? -1 : static_cast<int>(steps),
-                                 kMcGenerator(met->Par), kMcScheme(met->Par), in.S, in.T, in.r,
-                                 in.q, in.f1, in.f2, &out);
+                                 kMcGenerator(met->Par), kMcScheme(met->Par), &out);
   if (err != 0) return err;
   kResultMcPrice(met->Res) = out.price;
   kResultMcInfPrice(met->Res) = out.inf_price;

@@ -6,7 +6,7 @@
 #include "common/error_msg.h"
 
 int HES1D_LIM_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[HES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kHes1dCurrentDate(mod->ModelParams);
   const double maturity = kLimMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee

@@ -70,10 +70,11 @@ int wh_hes_bar(const Hes1dInputs &in, bool is_up, double L, double rebate, const
 // Alfonsi scheme (the draws of MCAlfonsi, path by path). A track knocked out
 // at step j pays R e^(-r j h); a track already beyond the barrier at the
 // start pays R. The delta comes from the track started at S0 e^delta_rel on
-// the same draws. Returns the generator's initialisation status.
-int MCAlfonsiOut(int is_up, NumFunc_1 *payoff, long M, int N, int generator, int order,
-                 const Hes1dMcModel &m, double L, double R, double alpha, double delta_rel,
-                 Hes1dMcOut *out);
+// the same draws. The inputs give the payoff, the model, the limit L, the
+// rebate R and the direction; c the M paths of N steps and the generator.
+// Returns the generator's initialisation status.
+int MCAlfonsiOut(const Hes1dLimInputs &in, const Hes1dMcCommon &c, int order, double alpha,
+                 double delta_rel, Hes1dMcOut *out);
 
 // True when the spot is at or beyond the barrier at the current date: the
 // option is already knocked out and worth the rebate.

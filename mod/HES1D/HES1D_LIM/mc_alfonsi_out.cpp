@@ -28,9 +28,14 @@ constexpr auto kOutDeltaIncrement =
 
 }  // namespace
 
-int MCAlfonsiOut(int is_up, NumFunc_1 *payoff, long M, int N, int generator, int order,
-                 const Hes1dMcModel &m, double L, double R, double alpha, double delta_rel,
-                 Hes1dMcOut *out) {
+int MCAlfonsiOut(const Hes1dLimInputs &in, const Hes1dMcCommon &c, int order, double alpha,
+                 double delta_rel, Hes1dMcOut *out) {
+  const int is_up = in.up != 0;
+  NumFunc_1 *payoff = in.m.payoff;
+  const long M = c.M;
+  const int N = c.N, generator = c.generator;
+  const Hes1dMcModel m = hes1d_mc_model(in.m);
+  const double L = in.L, R = in.R;
   const double z = hes1d_mc_z(alpha);
   const int status = kova_rand_init(generator, N, M);
   if (status != 0) return status;
@@ -84,8 +89,7 @@ int CALC_HES1D_LIM_MC_Alfonsi_HestonOut(void *Opt, void *Mod, PricingMethod *met
   }
   Hes1dMcOut out;
   const int status =
-      MCAlfonsiOut(in.up != 0, in.m.payoff, c.M, c.N, c.generator, kOutOrder(met->Par),
-                   hes1d_mc_model(in.m), in.L, in.R, kOutConfidence(met->Par), delta_rel, &out);
+      MCAlfonsiOut(in, c, kOutOrder(met->Par), kOutConfidence(met->Par), delta_rel, &out);
   return hes1d_mc_finish(met, out, status);
 }
 

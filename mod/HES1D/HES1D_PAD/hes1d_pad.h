@@ -34,8 +34,10 @@ struct Hes1dPadInputs {
   int kind;
 
   double K() const { return kPadPayoffStrike(payoff->Par); }
-  double running() const { return path->Par[PAD_PATH_DEP_VALUE].Vvalue.V_DOUBLE; }
-  double starting_date() const { return path->Par[PAD_PATH_DEP_STARTING_DATE].Vvalue.V_DOUBLE; }
+  double running() const { return kPadPathDepValue(path->Par); }
+  double starting_date() const {
+    return path->Par[PAD_PATH_DEP_STARTING_DATE].Vvalue.V_DOUBLE;  // raw: the PAD family has no slot
+  }
   bool fixed_call() const { return payoff->Compute == Call_OverSpot2; }
   bool fixed_put() const { return payoff->Compute == Put_OverSpot2; }
 };
@@ -53,7 +55,7 @@ inline Hes1dPadInputs hes1d_pad_inputs(const void *Opt, const void *Mod) {
   in.sigma = m.sigma;
   in.rho = m.rho;
   in.t = m.t0;
-  in.T = opt[PAD_MATURITY].Vvalue.V_DOUBLE - m.t0;
+  in.T = opt[PAD_MATURITY].Vvalue.V_DOUBLE - m.t0;  // raw: the PAD family has no maturity slot
   in.payoff = kPadPayoff(opt);
   in.path = kPadPathDep(opt);
   in.kind = kPadPathKind(opt);
@@ -121,10 +123,20 @@ enum Hes1dPadScheme {
 // rho = 0 (Euler otherwise). Returns 0, or COMPUTATION_FAILED with a
 // message when T is below 2^-52, kappa is not positive or the Feller
 // condition fails.
-int heston_kusuoka(int generator, double kappa, double sigma, double theta, double mu, double rho,
-                   double K, double T, double S0, double V0, double r, int M, long N, int control,
-                   int scheme, double &price, double &delta, double &error_price,
-                   double &error_delta);
+struct Hes1dKusuokaModel {
+  double kappa, sigma, theta, mu, rho, K, T, S0, V0, r;
+};
+// The run: the generator, M steps, N paths, the control variate flag and
+// the scheme (Hes1dPadScheme).
+struct Hes1dKusuokaRun {
+  int generator, M;
+  long N;
+  int control, scheme;
+};
+struct Hes1dKusuokaOut {
+  double price = 0, delta = 0, error_price = 0, error_delta = 0;
+};
+int heston_kusuoka(const Hes1dKusuokaModel &p, const Hes1dKusuokaRun &run, Hes1dKusuokaOut *out);
 
 // What the functional-quantization integrator reads: spot, continuous
 // rates, the variance parameters and the time to maturity.

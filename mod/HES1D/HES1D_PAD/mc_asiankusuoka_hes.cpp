@@ -73,15 +73,26 @@ double f_asian_delta(const HesState &x, const model *m) {
   return 0.0;
 }
 
+// What an estimator runs: N paths of M steps of the scheme path, with the
+// payoff and its delta.
+struct McRun {
+  int M;
+  long N;
+  rv_vector *rv;
+  Payoff payoff, payoff_delta;
+  HesPathScheme path;
+  model *m;
+  int generator;
+};
+
 // Plain estimator: the mean payoff, the mean delta and their standard
 // errors.
-double monte_carlo(int M, long N, rv_vector *rv, Payoff payoff, Payoff payoff_delta,
-                   HesPathScheme path, model *m, int generator, double &delta, double &error_price,
-                   double &error_delta) {
+double monte_carlo(const McRun &run, double &delta, double &error_price, double &error_delta) {
+  const long N = run.N;
   double sy = 0, sy2 = 0, sd = 0, sd2 = 0;
   for (long n = 0; n < N; n++) {
-    const HesState x = path(rv, m, M, generator);
-    const double y = payoff(x, m), d = payoff_delta(x, m);
+    const HesState x = run.path(run.rv, run.m, run.M, run.generator);
+    const double y = run.payoff(x, run.m), d = run.payoff_delta(x, run.m);
     sy += y;
     sy2 += y * y;
     sd += d;
@@ -98,15 +109,15 @@ double monte_carlo(int M, long N, rv_vector *rv, Payoff payoff, Payoff payoff_de
 
 // Control-variate estimator: the geometric-average call with its exact
 // mean; also the sample correlation of payoff and control.
-double monte_carlo2(int M, long N, rv_vector *rv, Payoff payoff, Payoff payoff_delta,
-                    HesPathScheme path, model *m, int generator, double &delta, double &error_price,
-                    double &error_delta, double &correlation) {
+double monte_carlo2(const McRun &run, double &delta, double &error_price, double &error_delta,
+                    double &correlation) {
+  const long N = run.N;
   double variance_c = 0;
-  const double Ec = m->f_esp(variance_c);
+  const double Ec = run.m->f_esp(variance_c);
   double sy = 0, sc = 0, syc = 0, sy2 = 0, sc2 = 0, sd = 0, sd2 = 0;
   for (long n = 0; n < N; n++) {
-    const HesState x = path(rv, m, M, generator);
-    const double y = payoff(x, m), c = m->f_control(x), d = payoff_delta(x, m);
+    const HesState x = run.path(run.rv, run.m, run.M, run.generator);
+    const double y = run.payoff(x, run.m), c = run.m->f_control(x), d = run.payoff_delta(x, run.m);
     sy += y;
     sc += c;
     syc += y * c;
@@ -133,10 +144,15 @@ double monte_carlo2(int M, long N, rv_vector *rv, Payoff payoff, Payoff payoff_d
 
 }  // namespace
 
-int heston_kusuoka(int generator, double kappa, double sigma, double theta, double mu, double rho,
-                   double K, double T, double S0, double V0, double r, int M, long N, int control,
-                   int scheme, double &price, double &delta, double &error_price,
-                   double &error_delta) {
+int heston_kusuoka(const Hes1dKusuokaModel &p, const Hes1dKusuokaRun &run_in,
+                   Hes1dKusuokaOut *out) {
+  const double kappa = p.kappa, sigma = p.sigma, theta = p.theta, mu = p.mu, rho = p.rho;
+  const double K = p.K, T = p.T, S0 = p.S0, V0 = p.V0, r = p.r;
+  const int generator = run_in.generator, M = run_in.M, control = run_in.control;
+  const int scheme = run_in.scheme;
+  const long N = run_in.N;
+  double &price = out->price, &delta = out->delta;
+  double &error_price = out->error_price, &error_delta = out->error_delta;
   if (T < kEps) {
     Fprintf(0, "Time to maturity too small\n");
     return COMPUTATION_FAILED;
@@ -171,10 +187,8 @@ int heston_kusuoka(int generator, double kappa, double sigma, double theta, doub
   const auto run = [&](int steps, double &d, double &ep, double &ed) {
     d = ep = ed = 0;
     double correlation = 0;
-    return control ? monte_carlo2(steps, N, &rv, f_asian, f_asian_delta, path, m.get(), generator,
-                                  d, ep, ed, correlation)
-                   : monte_carlo(steps, N, &rv, f_asian, f_asian_delta, path, m.get(), generator, d,
-                                 ep, ed);
+    const McRun setup{steps, N, &rv, f_asian, f_asian_delta, path, m.get(), generator};
+    return control ? monte_carlo2(setup, d, ep, ed, correlation) : monte_carlo(setup, d, ep, ed);
   };
   double P = run(M, delta, error_price, error_delta);
   if (effective == HES1D_PAD_EULER_ROMBERG) {
@@ -202,12 +216,13 @@ int CALC_HES1D_PAD_MC_AsianKusuokaEuler_Heston(void *Opt, void *Mod, PricingMeth
     return COMPUTATION_FAILED;
   }
   if (kova_rand_init(generator, 1, N) != 0) return COMPUTATION_FAILED;
-  double price = 0, delta = 0, error_price = 0, error_delta = 0;
-  const int status =
-      heston_kusuoka(generator, in.kappa, in.sigma, in.theta, in.r - in.q, in.rho, in.K(), in.T,
-                     in.S, in.V0, in.r, static_cast<int>(M), N, kKuControl(met->Par),
-                     kKuScheme(met->Par), price, delta, error_price, error_delta);
+  Hes1dKusuokaOut o;
+  const int status = heston_kusuoka(
+      {in.kappa, in.sigma, in.theta, in.r - in.q, in.rho, in.K(), in.T, in.S, in.V0, in.r},
+      {generator, static_cast<int>(M), N, kKuControl(met->Par), kKuScheme(met->Par)}, &o);
   if (status != 0) return status;
+  double price = o.price, delta = o.delta;
+  const double error_price = o.error_price, error_delta = o.error_delta;
   if (!in.fixed_call()) {
     const Hes1dPadMeanAverage ea = hes1d_pad_discounted_average(in.S, in.r, in.q, in.T);
     price = price - ea.value + in.K() * std::exp(-in.r * in.T);

@@ -10,9 +10,10 @@
 #include "kova/kova_normal.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
-int ApAntonelliScarlattiHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, double S, double T,
-                               double r, double divid, double V0, double kappa, double theta,
-                               double sigma, double rho) {
+int ApAntonelliScarlattiHeston(const Hes1dInputs &in, double *ptprice, double *ptdelta) {
+  const NumFunc_1 *p = in.payoff;
+  const double S = in.S, T = in.T, r = in.r, divid = in.q, V0 = in.V0, kappa = in.kappa;
+  const double theta = in.theta, sigma = in.sigma, rho = in.rho;
   const double K = kStdPayoffStrike(p->Par);
   const double x = std::log(S), k = std::log(K), mu = (r - divid) * T, Kf = K * std::exp(-mu);
   const double e = std::exp(-kappa * T), e2 = std::exp(-2.0 * kappa * T);
@@ -46,8 +47,7 @@ int CALC_HES1D_STD_AP_AntonelliScarlatti_Heston(void *Opt, void *Mod, PricingMet
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
   double &price = kResPrice(met->Res), &delta = kResDelta(met->Res);
-  ApAntonelliScarlattiHeston(in.payoff, &price, &delta, in.S, in.T, in.r, in.q, in.V0, in.kappa,
-                             in.theta, in.sigma, in.rho);
+  ApAntonelliScarlattiHeston(in, &price, &delta);
   return quorvel_finite({price, delta});
 }
 

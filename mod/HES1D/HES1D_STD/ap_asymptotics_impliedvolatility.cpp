@@ -11,11 +11,17 @@ namespace {
 
 // The method has one result: the implied volatility.
 enum Result { RES_IMPLIED_VOLATILITY = 0 };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Asymptotics for Implied Volatility")});
+constexpr auto kResImpliedVol =
+    quorvel_param<double>(kResults, RES_IMPLIED_VOLATILITY, "Asymptotics for Implied Volatility");
 
 }  // namespace
 
-int ApIVAsymptoticsHeston(NumFunc_1 *p, double *ptvol, double S, double T, double r, double divid,
-                          double V0, double kappa, double theta, double sigma, double rho) {
+int ApIVAsymptoticsHeston(const Hes1dInputs &in, double *ptvol) {
+  const NumFunc_1 *p = in.payoff;
+  const double S = in.S, T = in.T, r = in.r, divid = in.q, V0 = in.V0, kappa = in.kappa;
+  const double theta = in.theta, sigma = in.sigma, rho = in.rho;
   const double K = kStdPayoffStrike(p->Par);
   double x = (std::log(K / S) - (r - divid) * T) / T;
   if (x == 0.0) x = 0.001;
@@ -52,12 +58,11 @@ int ApIVAsymptoticsHeston(NumFunc_1 *p, double *ptvol, double S, double T, doubl
 int CALC_HES1D_STD_AP_Asymptotics_ImpliedVolatility(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
-  return ApIVAsymptoticsHeston(in.payoff, &met->Res[RES_IMPLIED_VOLATILITY].Vvalue.V_DOUBLE, in.S,
-                               in.T, in.r, in.q, in.V0, in.kappa, in.theta, in.sigma, in.rho);
+  return ApIVAsymptoticsHeston(in, &kResImpliedVol(met->Res));
 }
 
 PricingMethod HES1D_STD_AP_Asymptotics_ImpliedVolatility = quorvel_method(
     "AP_Asymptotics_ImpliedVolatility", quorvel_no_params,
     CALC_HES1D_STD_AP_Asymptotics_ImpliedVolatility,
-    quorvel_list({quorvel_result("Asymptotics for Implied Volatility")}),
+    kResults,
     quorvel_chk_accepts<hes1d_std_call_euro_only>, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -74,7 +74,7 @@ int CALC_HES1D_STD_AP_Cosine_Euro(void *Opt, void *Mod, PricingMethod *met) {
   double price = put;
   if (in.is_call()) price = put + S * std::exp(-q * T) - K * std::exp(-r * T);
   if (int err = quorvel_finite({price})) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  kResPrice(met->Res) = price;
   return 0;
 }
 

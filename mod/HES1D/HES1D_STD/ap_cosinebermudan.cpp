@@ -364,7 +364,7 @@ int CALC_HES1D_STD_AP_CosineBermudan(void *Opt, void *Mod, PricingMethod *met) {
     return COMPUTATION_FAILED;
   }
   return quorvel_guard(
-      [&]() { return ApCosineBermudanHeston(in, M, &met->Res[CB_PRICE].Vvalue.V_DOUBLE); });
+      [&]() { return ApCosineBermudanHeston(in, M, &kResPrice(met->Res)); });
 }
 
 // Never offered by the menus.

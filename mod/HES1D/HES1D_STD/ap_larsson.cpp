@@ -46,7 +46,7 @@ int CALC_HES1D_STD_AP_Larsson(void *Opt, void *Mod, PricingMethod *met) {
       c * (1.0 - d22) * p * R4 / std::pow(Sigma, 1.5) + c * d2 * p * R4 / Sigma;
   const double price = BS + F1 + F2;
   if (int err = quorvel_finite({price})) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  kResPrice(met->Res) = price;
   return 0;
 }
 

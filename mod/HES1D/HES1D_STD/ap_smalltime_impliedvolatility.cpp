@@ -14,6 +14,10 @@ namespace {
 
 // The method has one result: the implied volatility.
 enum Result { RES_IMPLIED_VOLATILITY = 0 };
+constexpr QuorvelVarList kResults =
+    quorvel_list({quorvel_result("Implied Volatility for Small-Time")});
+constexpr auto kResImpliedVol =
+    quorvel_param<double>(kResults, RES_IMPLIED_VOLATILITY, "Implied Volatility for Small-Time");
 
 constexpr double kTolerance = 1e-10;
 // Bisection steps: halving a range of width pi/m this often reaches the
@@ -22,8 +26,9 @@ constexpr int kMaxBisection = 200;
 
 }  // namespace
 
-int ApIVSmallHeston(NumFunc_1 *p, double *ptvol, double S, double, double, double, double V0,
-                    double, double, double sigma, double rho) {
+int ApIVSmallHeston(const Hes1dInputs &in, double *ptvol) {
+  const NumFunc_1 *p = in.payoff;
+  const double S = in.S, V0 = in.V0, sigma = in.sigma, rho = in.rho;
   const double K = kStdPayoffStrike(p->Par);
   const double x = std::log(K / S);
   const double u = x == 0.0 ? 1e-5 : x;
@@ -44,6 +49,7 @@ int ApIVSmallHeston(NumFunc_1 *p, double *ptvol, double S, double, double, doubl
   }
   double pstar = 0.0;
   if (hi - lo > kTolerance) {
+    bool settled = false;
     for (int it = 0; it < kMaxBisection; it++) {
       pstar = 0.5 * (lo + hi);
       const double w = sigma * J * pstar / 2.0, sw = std::sin(w);
@@ -53,8 +59,14 @@ int ApIVSmallHeston(NumFunc_1 *p, double *ptvol, double S, double, double, doubl
         lo = pstar;
       else
         hi = pstar;
-      if (hi - lo <= kTolerance || std::fabs(g - u) <= kTolerance) break;
+      if (hi - lo <= kTolerance || std::fabs(g - u) <= kTolerance) {
+        settled = true;
+        break;
+      }
     }
+    if (!settled)
+      Fprintf(0, "AP_SmallTime_ImpliedVolatility: warning: the bisection stopped after %d steps\n",
+              kMaxBisection);
   }
   const double lambda =
       u * pstar - V0 * pstar / (sigma * (J / std::tan(sigma * J * pstar / 2.0) - rho));
@@ -69,12 +81,11 @@ int ApIVSmallHeston(NumFunc_1 *p, double *ptvol, double S, double, double, doubl
 int CALC_HES1D_STD_AP_SmallTime_ImpliedVolatility(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
-  return ApIVSmallHeston(in.payoff, &met->Res[RES_IMPLIED_VOLATILITY].Vvalue.V_DOUBLE, in.S, in.T,
-                         in.r, in.q, in.V0, in.kappa, in.theta, in.sigma, in.rho);
+  return ApIVSmallHeston(in, &kResImpliedVol(met->Res));
 }
 
 PricingMethod HES1D_STD_AP_SmallTime_ImpliedVolatility = quorvel_method(
     "AP_SmallTime_ImpliedVolatility", quorvel_no_params,
     CALC_HES1D_STD_AP_SmallTime_ImpliedVolatility,
-    quorvel_list({quorvel_result("Implied Volatility for Small-Time")}),
+    kResults,
     quorvel_chk_accepts<hes1d_std_call_euro_only>, CHK_ok, quorvel_method_init<quorvel_no_params>);

@@ -153,6 +153,9 @@ struct Spm {
       mid = 0.5 * (lo + hi);
       fm = f(mid);
     }
+    if (hi - mid > kSaddleWidth && std::fabs(fm) > kSaddleResidual && mid - lo > kSaddleWidth)
+      Fprintf(0, "AP_SaddlePoint_Heston: warning: the saddle point search stopped after %d steps\n",
+              kMaxBisection);
     *u = mid;
     return std::isfinite(mid);
   }
@@ -193,7 +196,7 @@ int CALC_HES1D_STD_AP_SPM_Heston(void *Opt, void *Mod, PricingMethod *met) {
   double price = Sq * P1 - Kr * P0;
   if (!in.is_call()) price = price - Sq + Kr;
   if (int err = quorvel_finite({price})) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  kResPrice(met->Res) = price;
   return 0;
 }
 

@@ -19,7 +19,6 @@ int CHK_OPT_HES1D_STD_AP_ZhangPut_Heston(Option *, Model *) { return -1; }
 
 PricingMethod HES1D_STD_AP_ZhangPut_Heston =
     quorvel_method("AP_ZhangPut_Heston", quorvel_no_params, CALC_HES1D_STD_AP_ZhangPut_Heston,
-                   quorvel_list({quorvel_result("Price"), quorvel_result("Implied Volatility"),
-                                 quorvel_result("Delta")}),
+                   kHes1dZhangResults,
                    CHK_OPT_HES1D_STD_AP_ZhangPut_Heston, CHK_ok,
                    quorvel_method_init_help<quorvel_no_params, kHelp>);

@@ -116,7 +116,10 @@ int probability(HestonIntegrand &p, double upper, double *P) {
   *P = 0.5 + result / M_PI;
   // The tolerances are tight: a roundoff flag on a finite result is normal.
   // A result whose error estimate stays large is refused.
-  if (!std::isfinite(*P)) return COMPUTATION_FAILED;
+  if (!std::isfinite(*P)) {
+    Fprintf(0, "Heston's formula: the probability integral is not finite for these inputs\n");
+    return COMPUTATION_FAILED;
+  }
   if (ier != 0 && abserr > kMaxError) {
     Fprintf(0,
             "Heston's formula: the probability integral does not converge for these inputs "
@@ -131,9 +134,9 @@ int probability(HestonIntegrand &p, double upper, double *P) {
 
 // P1 and P2 of Heston's formula (shared by the call and the put, over the
 // same ranges so that the two satisfy put-call parity).
-int hes1d_heston_probabilities(double S, double K, double T, double r, double divid, double v,
-                               double kappa, double theta, double sigma, double rho, double *P1,
-                               double *P2) {
+int hes1d_heston_probabilities(const Hes1dFormulaInputs &in, double *P1, double *P2) {
+  const double S = in.S, K = in.K, T = in.T, r = in.r, divid = in.divid, v = in.v;
+  const double kappa = in.kappa, theta = in.theta, sigma = in.sigma, rho = in.rho;
   const double a = kappa * theta, mu = r - divid, x = std::log(S / K);
   const double b1 = kappa - rho * sigma;
   double m1;
@@ -162,12 +165,10 @@ int hes1d_heston_probabilities(double S, double K, double T, double r, double di
 namespace {
 
 // The price and delta of the call (call true) or the put from P1 and P2.
-int heston_formula(bool call, double *ptprice, double *ptdelta, double S, double K, double T,
-                   double r, double divid, double v, double kappa, double theta, double sigma,
-                   double rho) {
+int heston_formula(bool call, const Hes1dFormulaInputs &in, double *ptprice, double *ptdelta) {
+  const double S = in.S, K = in.K, T = in.T, r = in.r, divid = in.divid;
   double P1 = NAN, P2 = NAN;
-  const int err =
-      hes1d_heston_probabilities(S, K, T, r, divid, v, kappa, theta, sigma, rho, &P1, &P2);
+  const int err = hes1d_heston_probabilities(in, &P1, &P2);
   const double forward = S * std::exp(-divid * T), strike = K * std::exp(-r * T);
   const double carry = std::exp(-divid * T);
   *ptprice = call ? forward * P1 - strike * P2 : strike * (1.0 - P2) - forward * (1.0 - P1);
@@ -180,9 +181,9 @@ template <bool Call>
 int compute_formula(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
-  return heston_formula(Call, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                        &met->Res[RES_DELTA].Vvalue.V_DOUBLE, in.S, in.K(), in.T, in.r, in.q, in.V0,
-                        in.kappa, in.theta, in.sigma, in.rho);
+  return heston_formula(
+      Call, {in.S, in.K(), in.T, in.r, in.q, in.V0, in.kappa, in.theta, in.sigma, in.rho},
+      &kResPrice(met->Res), &kResDelta(met->Res));
 }
 
 template <bool Call>
@@ -199,12 +200,12 @@ constexpr PricingMethod formula_record(const char *name) {
 
 int CFCallHeston(double *ptprice, double *ptdelta, double S, double K, double T, double r,
                  double divid, double v, double kappa, double theta, double sigma, double rho) {
-  return heston_formula(true, ptprice, ptdelta, S, K, T, r, divid, v, kappa, theta, sigma, rho);
+  return heston_formula(true, {S, K, T, r, divid, v, kappa, theta, sigma, rho}, ptprice, ptdelta);
 }
 
 int CFPutHeston(double *ptprice, double *ptdelta, double S, double K, double T, double r,
                 double divid, double v, double kappa, double theta, double sigma, double rho) {
-  return heston_formula(false, ptprice, ptdelta, S, K, T, r, divid, v, kappa, theta, sigma, rho);
+  return heston_formula(false, {S, K, T, r, divid, v, kappa, theta, sigma, rho}, ptprice, ptdelta);
 }
 
 PricingMethod HES1D_STD_CF_CallHeston = formula_record<true>("CF_Call_Heston");

@@ -356,7 +356,10 @@ int spot_pivots(const HoutGrid &g, const HoutOperator &op, const HoutModel &p, d
       double diag = 1.0 - th * a1(1, j, i);
       if (j == m1) diag -= th * a1(2, j, i);
       if (j > 1) diag -= th * a1(0, j, i) * ipm[i] * th * a1(2, j - 1, i);
-      if (diag == 0.0 || !std::isfinite(diag)) return COMPUTATION_FAILED;
+      if (diag == 0.0 || !std::isfinite(diag)) {
+        Fprintf(0, "FD_Hout_Heston: the spot system has a zero or non-finite pivot (%g)\n", diag);
+        return COMPUTATION_FAILED;
+      }
       ip[i] = 1.0 / diag;
     }
   }
@@ -381,7 +384,10 @@ int variance_factors(const HoutOperator &op, int m2, double th, VarianceFactors 
     if (i <= m2 - 2) T2.at(i, i + 1) = -th * op.vk[3][i];
     if (i <= m2 - 3) T2.at(i, i + 2) = -th * op.vk[4][i];
   }
-  if (T2.factor()) return COMPUTATION_FAILED;
+  if (T2.factor()) {
+    Fprintf(0, "FD_Hout_Heston: the variance system is singular\n");
+    return COMPUTATION_FAILED;
+  }
   f->l2.assign(m2, 0.0);
   f->l1.assign(m2, 0.0);
   f->u1.assign(m2, 0.0);
@@ -545,9 +551,11 @@ constexpr double kMostStepNodes = 3e8;
 // 0.4 of the variance's mean-reversion time, and for an American option at
 // least 25 exercise steps. Steps times nodes bound the time. 0, or
 // COMPUTATION_FAILED after the line naming the parameter and its range.
-int hout_size_check(int american, double K, long long N, long long m1, long long m2, double S0,
-                    double V0, double T, double r, double q, double kappa, double theta,
-                    double sigma) {
+int hout_size_check(const Hes1dModelInputs &m, const Hes1dFdOption &o) {
+  const int american = o.american;
+  const double K = o.K, S0 = m.S, V0 = m.V0, T = o.T, r = m.r, q = m.q;
+  const double kappa = m.kappa, theta = m.theta, sigma = m.sigma;
+  const long long N = o.N, m1 = o.NS, m2 = o.NV;
   const double kt = kappa * T;
   const double share = std::fabs(kt) > 1e-8 ? -std::expm1(-kt) / kt : 1.0 - kt / 2;
   const double Vm = std::max(theta + (V0 - theta) * share, 0.0);
@@ -603,8 +611,11 @@ int hout_size_check(int american, double K, long long N, long long m1, long long
       static_cast<long long>(std::min(1e9, kMostStepNodes / nodes)), why);
 }
 
-int hout(int american, bool call, double K, int N, int m1, int m2, double S0, double V0, double T,
-         const HoutModel &p, double *price, double *delta) {
+int hout(const Hes1dModelInputs &m, const Hes1dFdOption &o, double *price, double *delta) {
+  const int american = o.american, N = o.N, m1 = o.NS, m2 = o.NV;
+  const bool call = o.is_call != 0;
+  const double K = o.K, S0 = m.S, V0 = m.V0, T = o.T;
+  const HoutModel p{m.r, m.q, m.kappa, m.theta, m.sigma, m.rho};
   // The forward coordinate of the spot at maturity, and the grid end: 8 S0
   // in spot at every time (8 times the larger of S0 and x0 in the forward
   // coordinate), and twice the strike at least.
@@ -654,7 +665,7 @@ int hout(int american, bool call, double K, int N, int m1, int m2, double S0, do
 int FDHoutHeston(const Hes1dModelInputs &m, const Hes1dFdOption &o, double *price, double *delta) {
   const double S0 = m.S, V0 = m.V0, r = m.r, q = m.q, kappa = m.kappa, theta = m.theta,
                sigma = m.sigma, rho = m.rho, K = o.K, T = o.T;
-  const int american = o.american, is_call = o.is_call, N = o.N, m1 = o.NS, m2 = o.NV;
+  const int N = o.N, m1 = o.NS, m2 = o.NV;
   if (N < 1 || m1 < 2 || m2 < 4) {
     Fprintf(0, "FD_Hout_Heston: needs at least 1 time step, 2 spot and 4 variance steps\n");
     return STEP_NUMBER_TOO_SMALL;
@@ -672,26 +683,15 @@ int FDHoutHeston(const Hes1dModelInputs &m, const Hes1dFdOption &o, double *pric
     Fprintf(0, "FD_Hout_Heston: the current variance must lie in [0, 5)\n");
     return COMPUTATION_FAILED;
   }
-  if (const int err = hout_size_check(american, K, N, m1, m2, S0, V0, T, r, q, kappa, theta, sigma))
-    return err;
-  const HoutModel p{r, q, kappa, theta, sigma, rho};
-  return quorvel_guard(
-      [&] { return hout(american, is_call != 0, K, N, m1, m2, S0, V0, T, p, price, delta); });
+  if (const int err = hout_size_check(m, o)) return err;
+  return quorvel_guard([&] { return hout(m, o, price, delta); });
 }
 
 int CALC_HES1D_STD_FD_Hout_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
-  double price = 0.0, delta = 0.0;
-  const int err = FDHoutHeston(
-      hes1d_fd_model(in),
-      hes1d_fd_option(in, kTimeStep(met->Par), kSpaceStepS(met->Par),
-                      kSpaceStepV(met->Par)),
-      &price, &delta);
-  if (err) return err;
-  kResPrice(met->Res) = price;
-  kResDelta(met->Res) = delta;
-  return 0;
+  return hes1d_fd_compute(FDHoutHeston, in, kTimeStep(met->Par), kSpaceStepS(met->Par),
+                          kSpaceStepV(met->Par), met);
 }
 
 PricingMethod HES1D_STD_FD_Hout_Heston =

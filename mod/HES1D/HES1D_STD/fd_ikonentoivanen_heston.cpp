@@ -86,12 +86,17 @@ struct LineStep {
     U.assign(n, 0.0);
     l.assign(n, 0.0);
     U[0] = d[0];
+    const auto bad_pivot = [&](int k) {
+      Fprintf(0, "FD_IkonenToivanen_Heston: a line system has a zero or non-finite pivot (%g)\n",
+              U[k]);
+      return 1;
+    };
     for (int k = 1; k < n; k++) {
-      if (U[k - 1] == 0.0 || !std::isfinite(U[k - 1])) return 1;
+      if (U[k - 1] == 0.0 || !std::isfinite(U[k - 1])) return bad_pivot(k - 1);
       l[k] = sub[k] / U[k - 1];
       U[k] = d[k] - sup[k - 1] * l[k];
     }
-    return U[n - 1] == 0.0 || !std::isfinite(U[n - 1]) ? 1 : 0;
+    return U[n - 1] == 0.0 || !std::isfinite(U[n - 1]) ? bad_pivot(n - 1) : 0;
   }
 
   // x := P^-1 (E x with its last entry := last), projected onto the
@@ -162,18 +167,18 @@ std::vector<Line> mixed_lines(int m, int NV, bool anti) {
 }
 
 // The model the operators discretise.
-struct ItModel {
-  double r, q, sigma, rho, kappa, theta;
-};
+using ItModel = Hes1dItModel;
 
 // 0 or COMPUTATION_FAILED when a line's system cannot be factored.
 int build_operators(const std::vector<double> &s, const std::vector<double> &v, const ItModel &md,
                     double dt, bool rev, ItOperators *op) {
   const int m = static_cast<int>(s.size()) - 1, NV = static_cast<int>(v.size()) - 1;
   const int w = m + 1;
-  const double r = md.r, q = md.q, sigma = md.sigma, rho = md.rho;
+  const double rho = md.rho;
   const int longest = std::max(m, NV) + 1;
   std::vector<double> DL(longest), D(longest), DU(longest);
+  const Hes1dItGrid grid{m, s.data(), NV, v.data()};
+  const Hes1dItLine line{DL.data(), D.data(), DU.data()};
   KovaTridiagMat *work = kova_tridiag_mat_create(1);
   if (work == nullptr) throw std::bad_alloc();
   struct Free {
@@ -183,18 +188,16 @@ int build_operators(const std::vector<double> &s, const std::vector<double> &v, 
   op->rows.assign(NV + 1, LineStep{});
   op->cols.assign(w, LineStep{});
   for (int j = 0; j < NV; j++) {
-    construction_Ax_coefficients(m, s.data(), NV, v.data(), j, DL.data(), r, q, sigma, rho,
-                                 D.data(), DU.data());
+    construction_Ax_coefficients(grid, j, md, line);
     if (op->rows[j].build(construction_splitting_matrix_dirichlet, DL.data(), D.data(), DU.data(),
                           w, dt, rev, work))
-      return COMPUTATION_FAILED;
+      return COMPUTATION_FAILED;  // reason printed by the callee
   }
   for (int i = 1; i < m; i++) {
-    construction_Ay_coefficients(m, s.data(), i, NV, v.data(), DL.data(), r, md.kappa, md.theta,
-                                 sigma, rho, D.data(), DU.data());
+    construction_Ay_coefficients(grid, i, md, line);
     if (op->cols[i].build(construction_splitting_matrix_neumann, DL.data(), D.data(), DU.data(),
                           NV + 1, dt, rev, work))
-      return COMPUTATION_FAILED;
+      return COMPUTATION_FAILED;  // reason printed by the callee
   }
   op->anti = rho < 0.0;
   op->lines = mixed_lines(m, NV, op->anti);
@@ -203,14 +206,13 @@ int build_operators(const std::vector<double> &s, const std::vector<double> &v, 
   for (size_t k = 0; k < op->lines.size(); k++) {
     const Line &l = op->lines[k];
     const int i0 = l.ie - l.n + 1, j0 = anti ? l.je + l.n - 1 : l.je - l.n + 1;
-    construction_Axy_coefficients(s.data(), i0, v.data(), j0, l.n, DL.data(), r, sigma, rho,
-                                  D.data(), DU.data());
+    construction_Axy_coefficients(grid, i0, j0, l.n, md, line);
     const int err = (k == 0 && !anti)
                         ? op->diags[k].build(construction_splitting_matrix_dirichlet, DL.data(),
                                              D.data(), DU.data(), l.n, dt, false, work)
                         : op->diags[k].build(construction_splitting_matrix_diagonal_dirichlet,
                                              DL.data(), D.data(), DU.data(), l.n, dt, false, work);
-    if (err) return COMPUTATION_FAILED;
+    if (err) return COMPUTATION_FAILED;  // reason printed by the callee
   }
   return 0;
 }
@@ -374,16 +376,8 @@ int FDIkonenToivanen_Heston(const Hes1dModelInputs &m, const Hes1dFdOption &o, d
 int CALC_HES1D_STD_FD_IkonenToivanen_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
-  double price = 0.0, delta = 0.0;
-  const int err = FDIkonenToivanen_Heston(
-      hes1d_fd_model(in),
-      hes1d_fd_option(in, kTimeStep(met->Par), kSpaceStepS(met->Par),
-                      kSpaceStepV(met->Par)),
-      &price, &delta);
-  if (err) return err;
-  kResPrice(met->Res) = price;
-  kResDelta(met->Res) = delta;
-  return 0;
+  return hes1d_fd_compute(FDIkonenToivanen_Heston, in, kTimeStep(met->Par), kSpaceStepS(met->Par),
+                          kSpaceStepV(met->Par), met);
 }
 
 PricingMethod HES1D_STD_FD_IkonenToivanen_Heston =

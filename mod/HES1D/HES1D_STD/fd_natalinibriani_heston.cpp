@@ -150,8 +150,10 @@ int FDNataliniBrianiHeston(const Hes1dModelInputs &m, const Hes1dFdOption &o, do
                                     xs * xs / (0.5 * g.v_max * g.x_max * g.x_max));
   return quorvel_guard([&]() -> int {
     double u = NAN, slope = NAN, t_end = NAN;
-    if (fd_tensor_price(eq, dt1, kExplicitSteps, 0.0, T, &u, &slope, &t_end))
+    if (fd_tensor_price(eq, dt1, kExplicitSteps, 0.0, T, &u, &slope, &t_end)) {
+      Fprintf(0, "FD_NataliniBriani_Heston: the finite-difference march failed\n");
       return COMPUTATION_FAILED;
+    }
     const double disc = std::exp(-r * t_end);
     *price = disc * u;
     *delta = disc * slope;

@@ -9,7 +9,7 @@
 #include "kova/kova_rand.h"
 
 int hes1d_am_clamp_dates(PricingMethod *met, int pos) {
-  int &N = met->Par[pos].Vvalue.V_INT;
+  int &N = met->Par[pos].Vvalue.V_INT;  // raw: the position comes from the caller's list layout
   if (N < 2) N = 2;
   return N;
 }
@@ -17,12 +17,14 @@ int hes1d_am_clamp_dates(PricingMethod *met, int pos) {
 Hes1dAmSettings hes1d_am_read_settings(PricingMethod *met, const Hes1dAmPositions &pos) {
   Hes1dAmSettings s;
   s.dates = hes1d_am_clamp_dates(met, pos.dates);
-  s.paths = met->Par[pos.paths].Vvalue.V_LONG;
-  s.steps = met->Par[pos.steps].Vvalue.V_INT;
-  s.generator = met->Par[pos.generator].Vvalue.V_INT;
-  if (pos.basis >= 0) s.basis = met->Par[pos.basis].Vvalue.V_INT;
-  if (pos.dims >= 0) s.dims = met->Par[pos.dims].Vvalue.V_INT;
-  s.order = met->Par[pos.order].Vvalue.V_INT;
+  // Raw reads below: the positions come from the caller's list layout
+  // (several layouts, here and in the Bates methods), known only at run time.
+  s.paths = met->Par[pos.paths].Vvalue.V_LONG;  // raw: position of the caller's layout
+  s.steps = met->Par[pos.steps].Vvalue.V_INT;  // raw: position of the caller's layout
+  s.generator = met->Par[pos.generator].Vvalue.V_INT;  // raw: position of the caller's layout
+  if (pos.basis >= 0) s.basis = met->Par[pos.basis].Vvalue.V_INT;  // raw: caller's layout
+  if (pos.dims >= 0) s.dims = met->Par[pos.dims].Vvalue.V_INT;  // raw: caller's layout
+  s.order = met->Par[pos.order].Vvalue.V_INT;  // raw: position of the caller's layout
   s.method = met->Name;
   return s;
 }
@@ -43,19 +45,19 @@ double hes1d_am_variance_scale(const Hes1dInputs &in) {
 }
 
 void hes1d_am_write_lower(PricingMethod *met, const AlfonsiAmLower &lower) {
-  met->Res[HES1D_AM_RES_PRICE].Vvalue.V_DOUBLE = lower.price;
-  met->Res[HES1D_AM_RES_ERROR_PRICE].Vvalue.V_DOUBLE = lower.error;
-  met->Res[HES1D_AM_RES_INF_PRICE].Vvalue.V_DOUBLE = lower.inf;
-  met->Res[HES1D_AM_RES_SUP_PRICE].Vvalue.V_DOUBLE = lower.sup;
+  kHes1dAmResPrice(met->Res) = lower.price;
+  kHes1dAmResErrorPrice(met->Res) = lower.error;
+  kHes1dAmResInfPrice(met->Res) = lower.inf;
+  kHes1dAmResSupPrice(met->Res) = lower.sup;
 }
 
 int hes1d_am_price_bounds(const AlfonsiAmProblem &p, PricingMethod *met) {
   AlfonsiAmBounds b;
-  if (const int st = alfonsi_am_bounds(p, met->Par[HES1D_AM_AB_DUAL].Vvalue.V_LONG,
-                                       met->Par[HES1D_AM_AB_DUAL_INTERNAL].Vvalue.V_LONG, &b))
-    return st;
-  met->Res[HES1D_AM_RES_PRICE].Vvalue.V_DOUBLE = b.lower + 0.5 * b.gap;
-  met->Res[HES1D_AM_RES_ERROR_PRICE].Vvalue.V_DOUBLE = b.midpoint_error();
+  if (const int st = alfonsi_am_bounds(p, kHes1dAmAbDual(met->Par),
+                                       kHes1dAmAbDualInternal(met->Par), &b))
+    return st;  // reason printed by the callee
+  kHes1dAmResPrice(met->Res) = b.lower + 0.5 * b.gap;
+  kHes1dAmResErrorPrice(met->Res) = b.midpoint_error();
   return 0;
 }
 

@@ -120,6 +120,13 @@ constexpr QuorvelVarList hes1d_am_ab_params(long primal, int dates, QuorvelEnum 
           hes1d_am_grid_params(dates, generators)),
       kHes1dAmOrderParam);
 }
+inline constexpr QuorvelParam<long> kHes1dAmAbDual{HES1D_AM_AB_DUAL, "N Sim.Dual"};
+inline constexpr QuorvelParam<long> kHes1dAmAbDualInternal{HES1D_AM_AB_DUAL_INTERNAL,
+                                                          "N Sim.Dual Internal"};
+static_assert(quorvel_slot_fits<long>(hes1d_am_ab_params(1, 2, nullptr).v, HES1D_AM_AB_NPAR,
+                                      HES1D_AM_AB_DUAL, "N Sim.Dual") &&
+              quorvel_slot_fits<long>(hes1d_am_ab_params(1, 2, nullptr).v, HES1D_AM_AB_NPAR,
+                                      HES1D_AM_AB_DUAL_INTERNAL, "N Sim.Dual Internal"));
 inline constexpr Hes1dAmPositions kHes1dAmAbPositions = {
     HES1D_AM_AB_PRIMAL, HES1D_AM_AB_DATES, HES1D_AM_AB_STEPS, HES1D_AM_AB_GENERATOR,
     HES1D_AM_AB_BASIS,  HES1D_AM_AB_DIMS,  HES1D_AM_AB_ORDER};
@@ -134,6 +141,14 @@ enum Hes1dAmLowerResult {
 inline constexpr QuorvelVarList kHes1dAmLowerResults =
     quorvel_list({quorvel_result("Price"), quorvel_result("Error Price"),
                   quorvel_result("Inf Price"), quorvel_result("Sup Price")});
+inline constexpr auto kHes1dAmResPrice =
+    quorvel_param<double>(kHes1dAmLowerResults, HES1D_AM_RES_PRICE, "Price");
+inline constexpr auto kHes1dAmResErrorPrice =
+    quorvel_param<double>(kHes1dAmLowerResults, HES1D_AM_RES_ERROR_PRICE, "Error Price");
+inline constexpr auto kHes1dAmResInfPrice =
+    quorvel_param<double>(kHes1dAmLowerResults, HES1D_AM_RES_INF_PRICE, "Inf Price");
+inline constexpr auto kHes1dAmResSupPrice =
+    quorvel_param<double>(kHes1dAmLowerResults, HES1D_AM_RES_SUP_PRICE, "Sup Price");
 void hes1d_am_write_lower(PricingMethod *met, const AlfonsiAmLower &lower);
 
 // "Price" and "Error Price" of the methods that print no interval.

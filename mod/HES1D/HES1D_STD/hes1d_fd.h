@@ -45,6 +45,20 @@ inline Hes1dModelInputs hes1d_fd_model(const Hes1dInputs &in) {
           .t0 = 0.0};
 }
 
+// The compute body of the finite-difference methods that price from the
+// model and the option with N time, NS spot and NV variance steps: the
+// pricer's status, or 0 with "Price" and "Delta" written.
+using Hes1dFdPricer = int (*)(const Hes1dModelInputs &, const Hes1dFdOption &, double *, double *);
+inline int hes1d_fd_compute(Hes1dFdPricer pricer, const Hes1dInputs &in, int N, int NS, int NV,
+                            PricingMethod *met) {
+  double price = 0.0, delta = 0.0;
+  const int err = pricer(hes1d_fd_model(in), hes1d_fd_option(in, N, NS, NV), &price, &delta);
+  if (err) return err;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
+  return 0;
+}
+
 // Alternating-direction (Douglas, theta = 1/2) scheme on sinh-stretched grids
 // in the spot's forward coordinate x = S e^((r - q) tau) (m1 + 1 points from
 // 0, dense around K, nodes on K and on S0 e^((r - q) T) where the step count
@@ -163,15 +177,26 @@ std::vector<double> hes1d_it_spot_grid(double K, int NS, double dv, double s_end
 // (i0 + k, j0 + k) of a diagonal ending on the right or the top edge, or
 // with rho < 0 on the n nodes (i0 + k, j0 - k) of a line starting on the
 // left or the top edge. The cross weight of a node is the same in all three.
-void construction_Ax_coefficients(int m, const double *s, int NV, const double *v, int j,
-                                  double *DL, double r, double q, double sigma, double rho,
-                                  double *D, double *DU);
-void construction_Ay_coefficients(int m, const double *s, int i, int NV, const double *v,
-                                  double *DL, double r, double kappa, double theta, double sigma,
-                                  double rho, double *D, double *DU);
-void construction_Axy_coefficients(const double *s, int i0, const double *v, int j0, int n,
-                                   double *DL, double r, double sigma, double rho, double *D,
-                                   double *DU);
+// The grids s_0..s_NS and v_0..v_NV, the model and the three diagonals
+// written.
+struct Hes1dItGrid {
+  int NS;
+  const double *s;
+  int NV;
+  const double *v;
+};
+struct Hes1dItModel {
+  double r, q, sigma, rho, kappa, theta;
+};
+struct Hes1dItLine {
+  double *DL, *D, *DU;
+};
+void construction_Ax_coefficients(const Hes1dItGrid &g, int j, const Hes1dItModel &md,
+                                  const Hes1dItLine &out);
+void construction_Ay_coefficients(const Hes1dItGrid &g, int i, const Hes1dItModel &md,
+                                  const Hes1dItLine &out);
+void construction_Axy_coefficients(const Hes1dItGrid &g, int i0, int j0, int n,
+                                   const Hes1dItModel &md, const Hes1dItLine &out);
 
 // Step matrices out := I + c dt A of a line of n nodes, then the last row:
 // for c < 0 a zero row (the caller stores the boundary value there); for
@@ -194,6 +219,15 @@ void construction_splitting_matrix_diagonal_neumann(const double *DL, const doub
 // d = (xi_max - xi_min) / N, so that S_N = Smax. N <= 0 writes S_0 only.
 void grid_generation_HF_spot(double *S, int N, double Smax, double K, double c);
 
+// The grids of the Rannacher steps: s_0..s_NS and v_0..v_NV (the grid of
+// the splitting's lines).
+using Hes1dRannacherGrid = Hes1dItGrid;
+// The model of the Rannacher steps: continuous rates r and q, kappa, theta,
+// sigma and rho.
+struct Hes1dRannacherModel {
+  double r, q, kappa, theta, sigma, rho;
+};
+
 // Two implicit half steps of the Heston operator
 // L u = 1/2 v s^2 u_ss + rho sigma v s u_sv + 1/2 sigma^2 v u_vv + (r - q) s u_s
 // + kappa (theta - v) u_v - r u on the grids s_0..s_NS and v_0..v_NV: with
@@ -203,17 +237,15 @@ void grid_generation_HF_spot(double *S, int N, double Smax, double K, double c);
 // s = 0 and the row v = v_NV keep their values. Returns 0, or
 // COMPUTATION_FAILED (inconsistent sizes, NS or NV below 2, singular M),
 // MEMORY_ALLOCATION_FAILURE over the memory budget (M is dense).
-int do_rannacher_iteration_new(int flag, int NS, const double *s, int NV, const double *v,
-                               const KovaVect *u, double r, double q, double t, double kappa,
-                               double theta, double sigma, double rho, double c, KovaVect *out);
+int do_rannacher_iteration_new(int flag, const Hes1dRannacherGrid &g, const KovaVect *u,
+                               const Hes1dRannacherModel &m, double t, double c, KovaVect *out);
 
 // out(NS, j) = in(NS, j) - (s_NS^2 v_j / (2 h) + (r - q) s_NS) g e^(-q t) h_step
 // for j = 0..NV-1, h = s_NS - s_(NS-1), g = 1 for a call (flag 1) and 0 for a
 // put (flag -1); out(NS, NV) = in(NS, NV); other entries untouched (out may
 // be in). Returns 0, or 1 when the sizes do not match the grids.
-int modify_solution_with_neumann_boundary_condition(int flag, int NS, const double *s, int NV,
-                                                    const double *v, const KovaVect *in, double r,
-                                                    double q, double t, double h_step,
-                                                    KovaVect *out);
+int modify_solution_with_neumann_boundary_condition(int flag, const Hes1dRannacherGrid &grid,
+                                                    const KovaVect *in, double r, double q,
+                                                    double t, double h_step, KovaVect *out);
 
 #endif

@@ -26,11 +26,16 @@ void grid_generation_HF_spot(double *S, int N, double Smax, double K, double c) 
   for (int i = 1; i <= N; i++) S[i] = K + c * std::sinh(xmin + i * d);
 }
 
-int modify_solution_with_neumann_boundary_condition(int flag, int NS, const double *s, int NV,
-                                                    const double *v, const KovaVect *in, double r,
-                                                    double q, double t, double h_step,
-                                                    KovaVect *out) {
-  if (NS < 1 || NV < 0 || in->size < (NS + 1) * (NV + 1) || out->size < in->size) return 1;
+int modify_solution_with_neumann_boundary_condition(int flag, const Hes1dRannacherGrid &grid,
+                                                    const KovaVect *in, double r, double q,
+                                                    double t, double h_step, KovaVect *out) {
+  const int NS = grid.NS, NV = grid.NV;
+  const double *s = grid.s, *v = grid.v;
+  if (NS < 1 || NV < 0 || in->size < (NS + 1) * (NV + 1) || out->size < in->size) {
+    Fprintf(0, "Neumann boundary: a grid of %d x %d nodes does not fit vectors of %d and %d\n",
+            NS + 1, NV + 1, in->size, out->size);
+    return 1;
+  }
   const double g = (flag + 1) / 2;
   const double sN = s[NS], h = sN - s[NS - 1];
   for (int j = 0; j <= NV; j++) {
@@ -83,8 +88,10 @@ struct Perm {
 };
 
 // L of the Heston equation (see the header) into the zero matrix L.
-void heston_operator(int NS, const double *s, int NV, const double *v, double r, double q,
-                     double kappa, double theta, double sigma, double rho, KovaMat *L) {
+void heston_operator(const Hes1dRannacherGrid &g, const Hes1dRannacherModel &m, KovaMat *L) {
+  const int NS = g.NS, NV = g.NV;
+  const double *s = g.s, *v = g.v;
+  const double r = m.r, q = m.q, kappa = m.kappa, theta = m.theta, sigma = m.sigma, rho = m.rho;
   const int w = NS + 1;
   auto add = [&](int i, int j, int ii, int jj, double x) {
     L->array[static_cast<size_t>(j * w + i) * L->n + (jj * w + ii)] += x;
@@ -152,28 +159,40 @@ void heston_operator(int NS, const double *s, int NV, const double *v, double r,
 
 }  // namespace
 
-int do_rannacher_iteration_new(int flag, int NS, const double *s, int NV, const double *v,
-                               const KovaVect *u, double r, double q, double t, double kappa,
-                               double theta, double sigma, double rho, double c, KovaVect *out) {
-  if (NS < 2 || NV < 2 || u->size != (NS + 1) * (NV + 1) || out->size != u->size)
+int do_rannacher_iteration_new(int flag, const Hes1dRannacherGrid &g, const KovaVect *u,
+                               const Hes1dRannacherModel &m, double t, double c, KovaVect *out) {
+  const int NS = g.NS, NV = g.NV;
+  const double r = m.r, q = m.q;
+  if (NS < 2 || NV < 2 || u->size != (NS + 1) * (NV + 1) || out->size != u->size) {
+    Fprintf(0, "Rannacher step: a grid of %d x %d nodes does not fit vectors of %d and %d\n",
+            NS + 1, NV + 1, u->size, out->size);
     return COMPUTATION_FAILED;
+  }
   const int n = u->size;
   if (quorvel_check_budget(quorvel_bytes(static_cast<long long>(n) * n, sizeof(double))))
     return MEMORY_ALLOCATION_FAILURE;
   return quorvel_guard([&]() -> int {
     Mat M(n);
-    heston_operator(NS, s, NV, v, r, q, kappa, theta, sigma, rho, M.m);
+    heston_operator(g, m, M.m);
     for (size_t k = 0; k < static_cast<size_t>(n) * n; k++) M.m->array[k] *= 0.5 * c;
     for (int k = 0; k < n; k++) M.m->array[static_cast<size_t>(k) * n + k] += 1.0;
     Perm p;
-    if (kova_mat_lu(M.m, p.p)) return COMPUTATION_FAILED;
+    if (kova_mat_lu(M.m, p.p)) {
+      Fprintf(0, "Rannacher step: the LU factorisation of the %d x %d system failed\n", n, n);
+      return COMPUTATION_FAILED;
+    }
     Vec rhs(n), x(n);
     for (int k = 0; k < n; k++) rhs.v->array[k] = u->array[k];
-    modify_solution_with_neumann_boundary_condition(flag, NS, s, NV, v, rhs.v, r, q, t / 2, c / 2,
-                                                    rhs.v);
-    if (kova_mat_lu_syslin(x.v, M.m, p.p, rhs.v)) return COMPUTATION_FAILED;
-    modify_solution_with_neumann_boundary_condition(flag, NS, s, NV, v, x.v, r, q, t, c / 2, x.v);
-    if (kova_mat_lu_syslin(out, M.m, p.p, x.v)) return COMPUTATION_FAILED;
+    modify_solution_with_neumann_boundary_condition(flag, g, rhs.v, r, q, t / 2, c / 2, rhs.v);
+    if (kova_mat_lu_syslin(x.v, M.m, p.p, rhs.v)) {
+      Fprintf(0, "Rannacher step: the first half-step solve failed\n");
+      return COMPUTATION_FAILED;
+    }
+    modify_solution_with_neumann_boundary_condition(flag, g, x.v, r, q, t, c / 2, x.v);
+    if (kova_mat_lu_syslin(out, M.m, p.p, x.v)) {
+      Fprintf(0, "Rannacher step: the second half-step solve failed\n");
+      return COMPUTATION_FAILED;
+    }
     return QUORVEL_OK;
   });
 }

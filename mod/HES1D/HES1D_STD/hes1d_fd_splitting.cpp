@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "common/error_msg.h"
 #include "mod/HES1D/HES1D_STD/hes1d_fd.h"
 
 namespace {
@@ -29,9 +30,14 @@ double cross_weight(int i, int j, int m, int NV, double rho) {
 }
 
 // The three-scheme choice at an interior node: forward if t1 >= 0, backward
-// if t2 >= 0 (backward wins), central otherwise.
-void three_scheme(double hm, double hp, double a, double b, double t1, double t2, double r3,
-                  double *dl, double *d, double *du) {
+// if t2 >= 0 (backward wins), central otherwise; a the diffusion and b the
+// convection coefficient of the node.
+struct NodeTerms {
+  double a, b, t1, t2;
+};
+void three_scheme(double hm, double hp, const NodeTerms &c, double r3, double *dl, double *d,
+                  double *du) {
+  const double a = c.a, b = c.b, t1 = c.t1, t2 = c.t2;
   const double H = hm + hp;
   if (t2 >= 0.0) {
     *dl = 2 * a / (H * hm) - b / hm;
@@ -112,9 +118,12 @@ std::vector<double> hes1d_it_spot_grid(double K, int NS, double dv, double s_end
 // the spacing below, which is the rho > 0 form with |rho| and the two
 // variance spacings exchanged; the column operator is the rho > 0 form with
 // |rho|, the share 1 - w and the two spot spacings exchanged.
-void construction_Ax_coefficients(int m, const double *s, int NV, const double *v, int j,
-                                  double *DL, double r, double q, double sigma, double rho,
-                                  double *D, double *DU) {
+void construction_Ax_coefficients(const Hes1dItGrid &g, int j, const Hes1dItModel &md,
+                                  const Hes1dItLine &out) {
+  const int m = g.NS, NV = g.NV;
+  const double *s = g.s, *v = g.v;
+  const double r = md.r, q = md.q, sigma = md.sigma, rho = md.rho;
+  double *DL = out.DL, *D = out.D, *DU = out.DU;
   const double vj = v[j];
   double kp = j < NV ? v[j + 1] - vj : kFar;
   double km = j > 0 ? vj - v[j - 1] : kFar;
@@ -128,7 +137,7 @@ void construction_Ax_coefficients(int m, const double *s, int NV, const double *
     const double b = x * c2 / kp - (r - q) * x - x * c1 / km;
     const double t1 = r * hp + c1 * H / km - vj * x;
     const double t2 = c2 * H / kp - vj * x - r * hm;
-    three_scheme(hm, hp, a, b, t1, t2, r / 3, &DL[i - 1], &D[i], &DU[i]);
+    three_scheme(hm, hp, {a, b, t1, t2}, r / 3, &DL[i - 1], &D[i], &DU[i]);
   }
   D[0] = 0.0;
   DU[0] = 0.0;
@@ -136,9 +145,12 @@ void construction_Ax_coefficients(int m, const double *s, int NV, const double *
   DL[m - 1] = 0.0;
 }
 
-void construction_Ay_coefficients(int m, const double *s, int i, int NV, const double *v,
-                                  double *DL, double r, double kappa, double theta, double sigma,
-                                  double rho, double *D, double *DU) {
+void construction_Ay_coefficients(const Hes1dItGrid &g, int i, const Hes1dItModel &md,
+                                  const Hes1dItLine &out) {
+  const int m = g.NS, NV = g.NV;
+  const double *s = g.s, *v = g.v;
+  const double r = md.r, kappa = md.kappa, theta = md.theta, sigma = md.sigma, rho = md.rho;
+  double *DL = out.DL, *D = out.D, *DU = out.DU;
   const double x = s[i];
   double sp = i < m ? s[i + 1] - x : kFar;
   double sm = x - s[i - 1];
@@ -153,7 +165,7 @@ void construction_Ay_coefficients(int m, const double *s, int i, int NV, const d
     const double b = c2 / sp - d - c1 / sm;
     const double t1 = d * hp + w * (2 * e) * H / sm - sigma * sigma * vj;
     const double t2 = (1 - w) * (2 * e) * H / sp - sigma * sigma * vj - d * hm;
-    three_scheme(hm, hp, a, b, t1, t2, r / 3, &DL[j - 1], &D[j], &DU[j]);
+    three_scheme(hm, hp, {a, b, t1, t2}, r / 3, &DL[j - 1], &D[j], &DU[j]);
   }
   const double d0 = kappa * (theta - v[0]), dv0 = v[1] - v[0];
   D[0] = d0 / dv0 + r / 3;
@@ -162,9 +174,11 @@ void construction_Ay_coefficients(int m, const double *s, int i, int NV, const d
   DL[NV - 1] = 0.0;
 }
 
-void construction_Axy_coefficients(const double *s, int i0, const double *v, int j0, int n,
-                                   double *DL, double r, double sigma, double rho, double *D,
-                                   double *DU) {
+void construction_Axy_coefficients(const Hes1dItGrid &g, int i0, int j0, int n,
+                                   const Hes1dItModel &md, const Hes1dItLine &out) {
+  const double *s = g.s, *v = g.v;
+  const double r = md.r, sigma = md.sigma, rho = md.rho;
+  double *DL = out.DL, *D = out.D, *DU = out.DU;
   if (n <= 0) return;
   if (n == 1) {
     D[0] = 0.0;
@@ -231,13 +245,18 @@ int brennan_schwartz(const KovaTridiagMat *A, int n, const KovaVect *b, const Ko
   std::vector<double> U(n), y(n);
   U[0] = diag(0);
   y[0] = b->array[at(0)];
+  const auto bad_pivot = [&](int k) {
+    Fprintf(0, "Brennan-Schwartz solve: zero or non-finite pivot (%g) at row %d of %d\n", U[k], k,
+            n);
+    return 1;
+  };
   for (int k = 1; k < n; k++) {
-    if (U[k - 1] == 0.0 || !std::isfinite(U[k - 1])) return 1;
+    if (U[k - 1] == 0.0 || !std::isfinite(U[k - 1])) return bad_pivot(k - 1);
     const double l = lower(k) / U[k - 1];
     U[k] = diag(k) - upper(k - 1) * l;
     y[k] = b->array[at(k)] - l * y[k - 1];
   }
-  if (U[n - 1] == 0.0 || !std::isfinite(U[n - 1])) return 1;
+  if (U[n - 1] == 0.0 || !std::isfinite(U[n - 1])) return bad_pivot(n - 1);
   // b may be x: y holds everything still needed from b.
   double next = std::max(g->array[at(n - 1)], y[n - 1] / U[n - 1]);
   x->array[at(n - 1)] = next;

@@ -113,9 +113,9 @@ double I_inv_Cumu_X_Interp(const Hes1dTabulatedCdf &t, double u) {
 }
 
 int hes1d_mc_finish_three(PricingMethod *met, const Hes1dMcOut &o, int status) {
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = o.price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = o.delta;
-  met->Res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = o.err_price;
+  kResPrice(met->Res) = o.price;
+  kResDelta(met->Res) = o.delta;
+  kResErrorPrice(met->Res) = o.err_price;
   if (status != 0) return status;
   if (quorvel_finite({o.price, o.delta, o.err_price}) != 0) {
     Fprintf(0, "The simulation gave values that are not numbers for these inputs\n");
@@ -157,7 +157,7 @@ void asset_payoffs(const Hes1dGammaExpansion &g, const Hes1dMcModel &m, bool cal
   s.pb += pb;
 }
 
-double strike(NumFunc_1 *payoff) { return payoff->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
+double strike(NumFunc_1 *payoff) { return kStdPayoffStrike(payoff->Par); }
 
 std::complex<double> log_sinh(std::complex<double> w) {
   // sinh w = e^w (1 - e^(-2w))/2 with Re w > 0: a logarithm without branch
@@ -251,18 +251,25 @@ Hes1dTabulatedCdf tabulate(double lo, double hi, Lap &&L) {
   Hes1dTabulatedCdf t;
   t.x.resize(kTableRows);
   t.F.resize(kTableRows);
+  int capped = 0;  // rows whose series stopped at the term cap
   for (int i = 0; i < kTableRows; i++) {
     const double x = lo + static_cast<double>(i) / (kTableRows - 1) * (hi - lo);
     const double h = 2.0 * M_PI / (hi + x);
     int n = 3;
     while (std::abs(L(std::complex<double>(0.0, h * n))) / n > h * M_PI / 2.0 * 1e-6 && n < 10000)
       n++;
+    if (n >= 10000) capped++;
     double sum = 0.0;
     for (int k = 1; k <= n; k++)
       sum += std::real(L(std::complex<double>(0.0, h * k))) * std::sin(h * k * x) / k;
     t.x[i] = x;
     t.F[i] = h * x / M_PI + 2.0 / M_PI * sum;
   }
+  if (capped > 0)
+    Fprintf(0,
+            "Gamma expansion: warning: the inversion series of %d of %d table rows stopped at "
+            "10000 terms\n",
+            capped, kTableRows);
   return t;
 }
 

@@ -33,9 +33,9 @@ int hes1d_mc_guard(const Hes1dInputs &in, long paths, int generator, bool need_k
 
 int hes1d_mc_common(const PricingMethod *met, const Hes1dInputs &in, bool need_kappa,
                     Hes1dMcCommon *c) {
-  c->M = met->Par[HES1D_MC_ITERATIONS].Vvalue.V_LONG;
-  const long N = met->Par[HES1D_MC_STEPS].Vvalue.V_LONG;
-  c->generator = met->Par[HES1D_MC_GENERATOR].Vvalue.V_INT;
+  c->M = kHes1dMcIterations(met->Par);
+  const long N = kHes1dMcSteps(met->Par);
+  c->generator = kHes1dMcGenerator(met->Par);
   if (N < 1 || N > HES1D_MC_MAX_STEPS) {
     Fprintf(0, "\"TimeStepNumber\" must be between 1 and %ld\n", HES1D_MC_MAX_STEPS);
     return COMPUTATION_FAILED;
@@ -73,9 +73,14 @@ Hes1dMcOut Hes1dMcSums::results(long M, double discount, double z, bool put) con
 }
 
 void hes1d_mc_write(PricingMethod *met, const Hes1dMcOut &o) {
-  const double v[RES_MC_N] = {o.price,     o.delta,     o.err_price, o.err_delta,
-                              o.inf_price, o.sup_price, o.inf_delta, o.sup_delta};
-  for (int i = 0; i < RES_MC_N; i++) met->Res[i].Vvalue.V_DOUBLE = v[i];
+  kResPrice(met->Res) = o.price;
+  kResDelta(met->Res) = o.delta;
+  kResErrorPrice(met->Res) = o.err_price;
+  kResErrorDelta(met->Res) = o.err_delta;
+  kResInfPrice(met->Res) = o.inf_price;
+  kResSupPrice(met->Res) = o.sup_price;
+  kResInfDelta(met->Res) = o.inf_delta;
+  kResSupDelta(met->Res) = o.sup_delta;
 }
 
 double hes1d_exact_variance(double c, double d, double lambda, int generator) {

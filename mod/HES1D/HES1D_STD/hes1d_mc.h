@@ -301,6 +301,11 @@ inline constexpr VAR hes1d_mc_confidence() {
 
 // Positions of the common parameters.
 enum Hes1dMcParam { HES1D_MC_ITERATIONS = 0, HES1D_MC_STEPS = 1, HES1D_MC_GENERATOR = 2 };
+// Their slots (the lists are built from the entries above, with the
+// methods' own defaults).
+inline constexpr QuorvelParam<long> kHes1dMcIterations{HES1D_MC_ITERATIONS, "N iterations"};
+inline constexpr QuorvelParam<long> kHes1dMcSteps{HES1D_MC_STEPS, "TimeStepNumber"};
+inline constexpr QuorvelParam<int> kHes1dMcGenerator{HES1D_MC_GENERATOR, "RandomGenerator"};
 
 // Largest "TimeStepNumber" of the discretised methods.
 constexpr long HES1D_MC_MAX_STEPS = 1000000;

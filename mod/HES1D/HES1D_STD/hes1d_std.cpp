@@ -8,7 +8,7 @@
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
 
 int HES1D_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[HES1D_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kHes1dCurrentDate(mod->ModelParams);
   const double maturity = kStdMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee

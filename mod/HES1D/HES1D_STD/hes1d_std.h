@@ -125,6 +125,16 @@ inline constexpr QuorvelVarList kHes1dWhChainParams =
                   quorvel_int_var("Number of the states", QUORVEL_ATLEASTTWOTYPE, 60),
                   quorvel_real_var("Scale of volatility range", QUORVEL_REALTYPE, 2.0)});
 static_assert(kHes1dWhChainParams.n == WH_VOL_SCALE + 1);
+inline constexpr auto kHes1dWhLogpriceScale =
+    quorvel_param<double>(kHes1dWhChainParams, WH_LOGPRICE_SCALE, "Scale of logprice range");
+inline constexpr auto kHes1dWhSpaceStep =
+    quorvel_param<double>(kHes1dWhChainParams, WH_SPACE_STEP, "Space Discretization Step");
+inline constexpr auto kHes1dWhTimeSteps =
+    quorvel_param<int>(kHes1dWhChainParams, WH_TIME_STEPS, "TimeStepNumber");
+inline constexpr auto kHes1dWhStates =
+    quorvel_param<int>(kHes1dWhChainParams, WH_STATES, "Number of the states");
+inline constexpr auto kHes1dWhVolScale =
+    quorvel_param<double>(kHes1dWhChainParams, WH_VOL_SCALE, "Scale of volatility range");
 
 // The sizes of a chain method: time steps, volatility states, the scale
 // of the log-price range, the space step and the scale of the volatility
@@ -137,11 +147,11 @@ struct Hes1dWhGrid {
 // The sizes a chain method reads from its parameters, with the count of
 // states it chose.
 inline Hes1dWhGrid hes1d_wh_grid(const PricingMethod *met, int states) {
-  return {.steps = met->Par[WH_TIME_STEPS].Vvalue.V_INT,
+  return {.steps = kHes1dWhTimeSteps(met->Par),
           .states = states,
-          .scale = met->Par[WH_LOGPRICE_SCALE].Vvalue.V_DOUBLE,
-          .h = met->Par[WH_SPACE_STEP].Vvalue.V_DOUBLE,
-          .vol_scale = met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE};
+          .scale = kHes1dWhLogpriceScale(met->Par),
+          .h = kHes1dWhSpaceStep(met->Par),
+          .vol_scale = kHes1dWhVolScale(met->Par)};
 }
 
 // Builds the chain of n states of the model in (its V0, kappa, theta,
@@ -191,13 +201,12 @@ int hes1d_wh_chain_sizes(const Hes1dWhSizes &in, int *states);
 int hes1d_wh_method_sizes(const char *method, const Hes1dInputs &in, const PricingMethod *met,
                           double grid_log, double omega, int *states);
 
-// European call or put (by the payoff's Compute) from the optimal quantizer
-// of S_T of N >= 2 points. Returns 0, or COMPUTATION_FAILED when the price
+// European call or put (by the inputs' payoff's Compute) from the optimal
+// quantizer of S_T of N >= 2 points. Returns 0, or COMPUTATION_FAILED when the price
 // is not finite. grid and probs, when given, receive the points
 // (increasing) and their cell probabilities.
-int TrQuantizationHeston(double r, double q, double S0, NumFunc_1 *payoff, double T, double V0,
-                         double kappa, double theta, double sigma, double rho, int N,
-                         double *ptprice, std::vector<double> *grid = nullptr,
+int TrQuantizationHeston(const Hes1dInputs &in, int N, double *ptprice,
+                         std::vector<double> *grid = nullptr,
                          std::vector<double> *probs = nullptr);
 
 // Heston's formula for European options: P1 and P2 by numerical integration
@@ -210,31 +219,32 @@ int CFCallHeston(double *ptprice, double *ptdelta, double S, double K, double T,
 int CFPutHeston(double *ptprice, double *ptdelta, double S, double K, double T, double r,
                 double divid, double v, double kappa, double theta, double sigma, double rho);
 
+// The inputs of that formula: spot, strike, maturity, rates r and divid,
+// current variance v and the Heston parameters.
+struct Hes1dFormulaInputs {
+  double S, K, T, r, divid, v, kappa, theta, sigma, rho;
+};
+
 // P1 and P2 of that formula (the call's and the put's shared integrals).
-int hes1d_heston_probabilities(double S, double K, double T, double r, double divid, double v,
-                               double kappa, double theta, double sigma, double rho, double *P1,
-                               double *P2);
+int hes1d_heston_probabilities(const Hes1dFormulaInputs &in, double *P1, double *P2);
 
 // Closed-form expansions around the Black-Scholes price (call when the
 // payoff's Compute is Call, else put). Return 0.
 int ApAlosHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, double S, double T, double r,
                  double divid, double V0, double kappa, double theta, double sigma, double rho);
-int ApAntonelliScarlattiHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, double S, double T,
-                               double r, double divid, double V0, double kappa, double theta,
-                               double sigma, double rho);
+// (Antonelli-Scarlatti: on the inputs' payoff, spot, maturity, rates and
+// Heston parameters.)
+int ApAntonelliScarlattiHeston(const Hes1dInputs &in, double *ptprice, double *ptdelta);
 
 // Zero-rate second-order expansion: price, implied volatility and delta.
-int ApZhangCallHeston(double S, NumFunc_1 *p, double T, double V0, double kappa, double theta,
-                      double sigma, double rho, double *ptprice, double *ptvol, double *ptdelta);
-int ApZhangPutHeston(double S, NumFunc_1 *p, double T, double V0, double kappa, double theta,
-                     double sigma, double rho, double *ptprice, double *ptvol, double *ptdelta);
+// The rates of the inputs are not read (the expansion takes them as 0).
+int ApZhangCallHeston(const Hes1dInputs &in, double *ptprice, double *ptvol, double *ptdelta);
+int ApZhangPutHeston(const Hes1dInputs &in, double *ptprice, double *ptvol, double *ptdelta);
 
 // Small-time and large-time implied-volatility asymptotics. Return 0, or
 // COMPUTATION_FAILED when the asymptotic formula has no finite value there.
-int ApIVSmallHeston(NumFunc_1 *p, double *ptvol, double S, double T, double r, double divid,
-                    double V0, double kappa, double theta, double sigma, double rho);
-int ApIVAsymptoticsHeston(NumFunc_1 *p, double *ptvol, double S, double T, double r, double divid,
-                          double V0, double kappa, double theta, double sigma, double rho);
+int ApIVSmallHeston(const Hes1dInputs &in, double *ptvol);
+int ApIVAsymptoticsHeston(const Hes1dInputs &in, double *ptvol);
 
 // The method records, in menu order.
 extern PricingMethod HES1D_STD_CF_CallHeston;

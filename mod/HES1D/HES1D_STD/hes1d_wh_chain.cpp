@@ -190,8 +190,8 @@ int hes1d_wh_chain(const Hes1dInputs &in, int n, double vol_scale, double omega,
 
 int hes1d_wh_method_sizes(const char *method, const Hes1dInputs &in, const PricingMethod *met,
                           double grid_log, double omega, int *states) {
-  const int M = met->Par[WH_TIME_STEPS].Vvalue.V_INT, n = met->Par[WH_STATES].Vvalue.V_INT;
-  const double vol_scale = met->Par[WH_VOL_SCALE].Vvalue.V_DOUBLE;
+  const int M = kHes1dWhTimeSteps(met->Par), n = kHes1dWhStates(met->Par);
+  const double vol_scale = kHes1dWhVolScale(met->Par);
   if (const int err = hes1d_wh_chain_check(in.sigma, in.kappa, in.V0, vol_scale, M, n)) return err;
   *states = n;
   return hes1d_wh_chain_sizes({.method = method,
@@ -201,8 +201,8 @@ int hes1d_wh_method_sizes(const char *method, const Hes1dInputs &in, const Prici
                                .theta = in.theta,
                                .sigma = in.sigma,
                                .rho = in.rho,
-                               .h = met->Par[WH_SPACE_STEP].Vvalue.V_DOUBLE,
-                               .logprice_scale = met->Par[WH_LOGPRICE_SCALE].Vvalue.V_DOUBLE,
+                               .h = kHes1dWhSpaceStep(met->Par),
+                               .logprice_scale = kHes1dWhLogpriceScale(met->Par),
                                .grid_log = grid_log,
                                .omega = omega,
                                .vol_scale = vol_scale,

@@ -19,8 +19,11 @@ constexpr double kRateTolerance = 1e-5;
 constexpr double kDeltaStep = 1e-4;
 
 // Price and implied volatility of the expansion.
-void zhang_price(bool is_call, double S, NumFunc_1 *p, double T, double V0, double kappa,
-                 double theta, double sigma, double rho, double *ptprice, double *ptvol) {
+// At the spot S (the inputs' spot or a shifted one).
+void zhang_price(bool is_call, const Hes1dInputs &in, double S, double *ptprice, double *ptvol) {
+  const NumFunc_1 *p = in.payoff;
+  const double T = in.T, V0 = in.V0, kappa = in.kappa, theta = in.theta, sigma = in.sigma;
+  const double rho = in.rho;
   const double K = kStdPayoffStrike(p->Par);
   const double e = std::exp(-kappa * T), a = 1.0 - e;
   const double Sigma = (V0 - theta) * a / kappa + theta * T, s = std::sqrt(Sigma);
@@ -52,42 +55,39 @@ void zhang_price(bool is_call, double S, NumFunc_1 *p, double T, double V0, doub
 
 // The delta is the spot derivative of the expansion's price, by a central
 // difference.
-int zhang(bool is_call, double S, NumFunc_1 *p, double T, double V0, double kappa, double theta,
-          double sigma, double rho, double *ptprice, double *ptvol, double *ptdelta) {
-  zhang_price(is_call, S, p, T, V0, kappa, theta, sigma, rho, ptprice, ptvol);
+int zhang(bool is_call, const Hes1dInputs &in, double *ptprice, double *ptvol, double *ptdelta) {
+  const double S = in.S;
+  zhang_price(is_call, in, S, ptprice, ptvol);
   const double h = kDeltaStep * S;
   double up = 0.0, dn = 0.0, vol = 0.0;
-  zhang_price(is_call, S + h, p, T, V0, kappa, theta, sigma, rho, &up, &vol);
-  zhang_price(is_call, S - h, p, T, V0, kappa, theta, sigma, rho, &dn, &vol);
+  zhang_price(is_call, in, S + h, &up, &vol);
+  zhang_price(is_call, in, S - h, &dn, &vol);
   *ptdelta = (up - dn) / (2.0 * h);
   return 0;
 }
 
 }  // namespace
 
-int ApZhangCallHeston(double S, NumFunc_1 *p, double T, double V0, double kappa, double theta,
-                      double sigma, double rho, double *ptprice, double *ptvol, double *ptdelta) {
-  return zhang(true, S, p, T, V0, kappa, theta, sigma, rho, ptprice, ptvol, ptdelta);
+int ApZhangCallHeston(const Hes1dInputs &in, double *ptprice, double *ptvol, double *ptdelta) {
+  return zhang(true, in, ptprice, ptvol, ptdelta);
 }
 
-int ApZhangPutHeston(double S, NumFunc_1 *p, double T, double V0, double kappa, double theta,
-                     double sigma, double rho, double *ptprice, double *ptvol, double *ptdelta) {
-  return zhang(false, S, p, T, V0, kappa, theta, sigma, rho, ptprice, ptvol, ptdelta);
+int ApZhangPutHeston(const Hes1dInputs &in, double *ptprice, double *ptvol, double *ptdelta) {
+  return zhang(false, in, ptprice, ptvol, ptdelta);
 }
 
 int hes1d_std_zhang(void *Opt, void *Mod, PricingMethod *met, bool is_call) {
   const VAR *mod = static_cast<const VAR *>(Mod);
-  if (std::fabs(mod[HES1D_INTEREST].Vvalue.V_DOUBLE) > kRateTolerance ||
-      std::fabs(mod[HES1D_DIVIDEND].Vvalue.V_DOUBLE) > kRateTolerance) {
+  if (std::fabs(kHes1dInterest(mod)) > kRateTolerance ||
+      std::fabs(kHes1dDividend(mod)) > kRateTolerance) {
     Fprintf(0, "This expansion needs \"Annual Interest Rate\" and \"Annual Dividend Rate\" 0\n");
     return COMPUTATION_FAILED;
   }
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   double price = 0.0, vol = 0.0, delta = 0.0;
-  zhang(is_call, in.S, in.payoff, in.T, in.V0, in.kappa, in.theta, in.sigma, in.rho, &price, &vol,
-        &delta);
-  met->Res[ZHANG_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[ZHANG_IMPLIED_VOL].Vvalue.V_DOUBLE = vol;
-  met->Res[ZHANG_DELTA].Vvalue.V_DOUBLE = delta;
+  zhang(is_call, in, &price, &vol, &delta);
+  kZhangPrice(met->Res) = price;
+  kZhangImpliedVol(met->Res) = vol;
+  kZhangDelta(met->Res) = delta;
   return quorvel_finite({price, vol, delta});
 }

@@ -157,7 +157,7 @@ int MCAlgerbiJourdain(NumFunc_1 *payoff, int gen, double *price, double *std_dev
                   mm.V0,    mm.kappa,
                   mm.theta, mm.sigma,
                   mm.r,     mm.q,
-                  mm.rho,   payoff->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE};
+                  mm.rho,   kStdPayoffStrike(payoff->Par)};
   // Each run starts the generator afresh, so that a run repeats.
   kova_rand_init(gen, 1, 0);
   double m0, s0, ml[4], sl[4];

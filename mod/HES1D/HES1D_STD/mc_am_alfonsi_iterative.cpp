@@ -103,8 +103,8 @@ double european_price(NumFunc_1 *payoff, double S, double t, double V, const Poi
   double P = 0.0, delta = 0.0;
   const bool spread = payoff->Compute == CallSpread, digit = payoff->Compute == Digit;
   if (!spread && !digit) {
-    ApAntonelliScarlattiHeston(payoff, &P, &delta, S, t, m.r, m.q, V, m.kappa, m.theta, m.sigma,
-                               m.rho);
+    ApAntonelliScarlattiHeston({S, m.r, m.q, V, m.kappa, m.theta, m.sigma, m.rho, t, payoff, 0}, &P,
+                               &delta);
     return P;
   }
   NumFunc_1 call = *payoff;
@@ -112,7 +112,8 @@ double european_price(NumFunc_1 *payoff, double S, double t, double V, const Poi
   auto call_at = [&](double K) {
     kStdPayoffStrike(call.Par) = K;
     double c = 0.0, d = 0.0;
-    ApAntonelliScarlattiHeston(&call, &c, &d, S, t, m.r, m.q, V, m.kappa, m.theta, m.sigma, m.rho);
+    ApAntonelliScarlattiHeston({S, m.r, m.q, V, m.kappa, m.theta, m.sigma, m.rho, t, &call, 0}, &c,
+                               &d);
     return c;
   };
   const double K = kStdPayoffStrike(payoff->Par);
@@ -134,10 +135,16 @@ double LimInitialStrategy_EuOpt(NumFunc_1 *payoff, int k, int N, double S, doubl
   return best;
 }
 
+// A point of a path: spot S, discount factor D and variance V.
+struct PathPoint {
+  double S, D, V;
+};
+
 // The initial policy's continuation value at date k for the strategy key.
 double LimInitialStrategy(NumFunc_1 *payoff, int k, int N, const KovaBasis *basis,
-                          const KovaVect *coef, int strategy, double S, double D, double V,
+                          const KovaVect *coef, int strategy, const PathPoint &at,
                           const PointModel &m) {
+  const double S = at.S, D = at.D, V = at.V;
   switch (strategy) {
     case ANDERSEN_LIKE:
       return LimInitialStrategy_EuOpt(payoff, k, N, S, D, V, m);
@@ -227,14 +234,14 @@ double Iteration::first_policy() {
     for (int j = 0; j < Mi; j++) {
       const double h = hes1d_am_payoff(p, Sat(k, j)) * U[k];
       const bool exercise =
-          h > 0.0 && h >= LimInitialStrategy(p, k, N, basis.get(), ls_row(k), strategy, Sat(k, j),
-                                             U[k], Vat(k, j), pm);
+          h > 0.0 && h >= LimInitialStrategy(p, k, N, basis.get(), ls_row(k), strategy,
+                                             {Sat(k, j), U[k], Vat(k, j)}, pm);
       nx(k, j) = exercise ? k : nx(k + 1, j);
     }
   }
   const double h0 = hes1d_am_payoff(p, in.S);
   const bool exercise0 = h0 > 0.0 && h0 >= LimInitialStrategy(p, 0, N, basis.get(), ls_row(0),
-                                                              strategy, in.S, U[0], in.V0, pm);
+                                                              strategy, {in.S, U[0], in.V0}, pm);
   for (int j = 0; j < Mi; j++) nx(0, j) = exercise0 ? 0 : (N > 1 ? nx(1, j) : 0);
   double sum1 = 0.0;
   for (int j = 0; j < Mi; j++) sum1 += policy_value(0, j);

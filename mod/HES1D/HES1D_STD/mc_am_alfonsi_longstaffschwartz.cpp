@@ -35,8 +35,8 @@ int CALC_HES1D_STD_MC_AM_Alfonsi_LongstaffSchwartz(void *Opt, void *Mod, Pricing
   };
   AlfonsiAmLower lower;
   if (const int err = alfonsi_am_longstaff_schwartz(p, 0.95, &lower)) return err;
-  met->Res[HES1D_AM_RES_PRICE].Vvalue.V_DOUBLE = lower.price;
-  met->Res[HES1D_AM_RES_ERROR_PRICE].Vvalue.V_DOUBLE = lower.error;
+  kHes1dAmResPrice(met->Res) = lower.price;
+  kHes1dAmResErrorPrice(met->Res) = lower.error;
   return 0;
 }
 

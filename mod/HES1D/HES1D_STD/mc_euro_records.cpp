@@ -57,14 +57,16 @@ int compute_discretised(void *Opt, void *Mod, PricingMethod *met) {
 // The gamma expansions: paths and generator (no step count), the three
 // results.
 enum { GE_ITERATIONS = 0, GE_GENERATOR = 1 };
+constexpr QuorvelParam<long> kGeIterations{GE_ITERATIONS, "N iterations"};
+constexpr QuorvelParam<int> kGeGenerator{GE_GENERATOR, "RandomGenerator"};
 
 template <const EuroMc &S>
 int compute_gamma(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   Hes1dMcCommon c;
-  c.M = met->Par[GE_ITERATIONS].Vvalue.V_LONG;
+  c.M = kGeIterations(met->Par);
   c.N = 1;
-  c.generator = met->Par[GE_GENERATOR].Vvalue.V_INT;
+  c.generator = kGeGenerator(met->Par);
   if (int err = hes1d_mc_guard(in, c.M, c.generator, S.need_kappa)) return err;
   Hes1dMcOut out;
   const int status = quorvel_guard([&]() { return S.simulate(met, in, c, &out); });
@@ -93,10 +95,16 @@ constexpr QuorvelVarList threshold_params(long paths, long steps, double thresho
                        quorvel_real_var("THRESHOLD", QUORVEL_REALTYPE, threshold),
                        hes1d_mc_confidence()});
 }
-double confidence(const PricingMethod *met) { return met->Par[SCHEME_CONFIDENCE].Vvalue.V_DOUBLE; }
+constexpr auto kSchemeThreshold =
+    quorvel_param<double>(threshold_params(1, 1, 1.0), SCHEME_THRESHOLD, "THRESHOLD");
+constexpr auto kSchemeConfidence =
+    quorvel_param<double>(threshold_params(1, 1, 1.0), SCHEME_CONFIDENCE, "Confidence Value");
+double confidence(const PricingMethod *met) { return kSchemeConfidence(met->Par); }
 
 // Alfonsi's and Baldi-Pisani's lists: the confidence at position 3.
 enum { ALFONSI_CONFIDENCE = 3, ALFONSI_ORDER = 4 };
+constexpr QuorvelParam<double> kAlfonsiConfidence{ALFONSI_CONFIDENCE, "Confidence Value"};
+constexpr QuorvelParam<int> kAlfonsiOrder{ALFONSI_ORDER, "Cir Order"};
 
 // Default paths: enough that the standard error of the put, the small side
 // of the pair at the model's defaults (0.5675 against a call of 9.66), is
@@ -107,15 +115,15 @@ constexpr EuroMc kAlfonsi{
                   hes1d_mc_confidence(), quorvel_enum_var("Cir Order", &QuorvelEnumCirOrder, 2)}),
     false,
     [](const PricingMethod *met, const Hes1dInputs &in, const Hes1dMcCommon &c, Hes1dMcOut *out) {
-      return MCAlfonsi(in.payoff, c.M, c.N, c.generator, met->Par[ALFONSI_ORDER].Vvalue.V_INT,
-                       hes1d_mc_model(in), met->Par[ALFONSI_CONFIDENCE].Vvalue.V_DOUBLE, out);
+      return MCAlfonsi(in.payoff, c.M, c.N, c.generator, kAlfonsiOrder(met->Par),
+                       hes1d_mc_model(in), kAlfonsiConfidence(met->Par), out);
     }};
 
 constexpr EuroMc kAndersen{
     threshold_params(120000, 100, 1.5), true,
     [](const PricingMethod *met, const Hes1dInputs &in, const Hes1dMcCommon &c, Hes1dMcOut *out) {
       return MCAndersen(in.payoff, c.M, c.N, c.generator, hes1d_mc_model(in),
-                        met->Par[SCHEME_THRESHOLD].Vvalue.V_DOUBLE, confidence(met), out);
+                        kSchemeThreshold(met->Par), confidence(met), out);
     }};
 
 constexpr EuroMc kLord{
@@ -166,7 +174,7 @@ constexpr EuroMc kBaldiPisani{
         return static_cast<int>(COMPUTATION_FAILED);
       }
       return MCBaldiPisani(in.payoff, c.M, c.N, c.generator, hes1d_mc_model(in),
-                           met->Par[ALFONSI_CONFIDENCE].Vvalue.V_DOUBLE, out);
+                           kAlfonsiConfidence(met->Par), out);
     }};
 
 constexpr QuorvelVarList gamma_params(long paths) {

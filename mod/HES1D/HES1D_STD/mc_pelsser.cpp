@@ -31,7 +31,7 @@ constexpr QuorvelVarList kParams =
 // half.
 constexpr auto kIterations = quorvel_param<int>(kParams, HES1D_MC_ITERATIONS, "N iterations");
 constexpr auto kSteps = quorvel_param<int>(kParams, HES1D_MC_STEPS, "TimeStepNumber");
-constexpr auto kHes1dMcGenerator =
+constexpr auto kPelsserGenerator =
     quorvel_param<int>(kParams, HES1D_MC_GENERATOR, "RandomGenerator");
 constexpr auto kPelsserConfidence =
     quorvel_param<double>(kParams, PELSSER_CONFIDENCE, "Confidence Value");
@@ -125,7 +125,7 @@ int CALC_HES1D_STD_MC_Pelsser_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   const long M = kIterations(met->Par);
   const long N = kSteps(met->Par);
-  const int generator = kHes1dMcGenerator(met->Par);
+  const int generator = kPelsserGenerator(met->Par);
   if (N < 1 || N > HES1D_MC_MAX_STEPS) {
     Fprintf(0, "\"TimeStepNumber\" must be between 1 and %ld\n", HES1D_MC_MAX_STEPS);
     return COMPUTATION_FAILED;

@@ -41,9 +41,11 @@ double gain(bool call, double m, double V0) {
 }  // namespace
 
 // One Euler step with reflection, driven by standard normals G1 (asset) and
-// G2 (independent part of the variance), shifted by s1 and s2.
-static void euler_is(double &S, double &V, double h, double mu, double kappa, double theta,
-                     double sigma, double rho, double x1, double x2) {
+// G2 (independent part of the variance), shifted by s1 and s2; kappa,
+// theta, sigma and rho of the inputs.
+static void euler_is(double &S, double &V, double h, double mu, const Hes1dInputs &in, double x1,
+                     double x2) {
+  const double kappa = in.kappa, theta = in.theta, sigma = in.sigma, rho = in.rho;
   const double sq = std::sqrt(V * h);
   S *= 1.0 + mu * h + sq * x1;
   V = std::fabs(V + kappa * (theta - V) * h +
@@ -88,7 +90,7 @@ int CALC_HES1D_STD_MC_RobbinsMonro_Heston(void *Opt, void *Mod, PricingMethod *m
     fill();
     double S = in.S, V = in.V0, A = 0.0, B = 0.0;
     for (int j = 0; j < N; j++) {
-      euler_is(S, V, h, mu, in.kappa, in.theta, in.sigma, in.rho, G[j], G[N + j]);
+      euler_is(S, V, h, mu, in, G[j], G[N + j]);
       A += shift[j] * G[j] + shift[N + j] * G[N + j];
     }
     for (double s : shift) B += s * s;
@@ -113,8 +115,7 @@ int CALC_HES1D_STD_MC_RobbinsMonro_Heston(void *Opt, void *Mod, PricingMethod *m
     fill();
     double S = in.S, V = in.V0, A = 0.0;
     for (int j = 0; j < N; j++) {
-      euler_is(S, V, h, mu, in.kappa, in.theta, in.sigma, in.rho, G[j] + shift[j],
-               G[N + j] + shift[N + j]);
+      euler_is(S, V, h, mu, in, G[j] + shift[j], G[N + j] + shift[N + j]);
       A += shift[j] * G[j] + shift[N + j] * G[N + j];
     }
     const double w = std::exp(-A - B / 2.0);

@@ -36,6 +36,12 @@ constexpr auto kTlConfidence = quorvel_param<double>(kParams, TL_CONFIDENCE, "Co
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Delta"), quorvel_result("Inf Price"),
      quorvel_result("Sup Price"), quorvel_result("Inf Delta"), quorvel_result("Sup Delta")});
+constexpr auto kTlPrice = quorvel_param<double>(kResults, TL_PRICE, "Price");
+constexpr auto kTlDelta = quorvel_param<double>(kResults, TL_DELTA, "Delta");
+constexpr auto kTlInfPrice = quorvel_param<double>(kResults, TL_INF_PRICE, "Inf Price");
+constexpr auto kTlSupPrice = quorvel_param<double>(kResults, TL_SUP_PRICE, "Sup Price");
+constexpr auto kTlInfDelta = quorvel_param<double>(kResults, TL_INF_DELTA, "Inf Delta");
+constexpr auto kTlSupDelta = quorvel_param<double>(kResults, TL_SUP_DELTA, "Sup Delta");
 
 // Euler step with reflection on Brownian increments dW1 (asset) and dW2
 // (independent part of the variance).
@@ -90,7 +96,12 @@ int CALC_HES1D_STD_MC_TwoLevel_ImportanceSampling(void *Opt, void *Mod, PricingM
                                         kTlConfidence(met->Par), kLearning, out);
   });
   if (status != 0) return status;
-  for (int i = 0; i < 6; i++) met->Res[i].Vvalue.V_DOUBLE = out[i];
+  kTlPrice(met->Res) = out[TL_PRICE];
+  kTlDelta(met->Res) = out[TL_DELTA];
+  kTlInfPrice(met->Res) = out[TL_INF_PRICE];
+  kTlSupPrice(met->Res) = out[TL_SUP_PRICE];
+  kTlInfDelta(met->Res) = out[TL_INF_DELTA];
+  kTlSupDelta(met->Res) = out[TL_SUP_DELTA];
   return 0;
 }
 
@@ -102,7 +113,7 @@ int MCTwoLevelImportanceSampling(NumFunc_1 *payoff, long n, int gen, const Hes1d
   const double z = hes1d_mc_z(alpha);
   kova_rand_init(gen, kLearningSteps, 200);
   const bool call = payoff->Compute == Call;
-  const double K = payoff->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE, T = m_.T, D = std::exp(-m_.r * T);
+  const double K = kStdPayoffStrike(payoff->Par), T = m_.T, D = std::exp(-m_.r * T);
   const Euler step{m_.r - m_.q, m_.kappa, m_.theta,
                    m_.sigma,    m_.rho,   std::sqrt(1.0 - m_.rho * m_.rho)};
   const auto pay = [&](double S) { return call ? std::fmax(S - K, 0.0) : std::fmax(K - S, 0.0); };

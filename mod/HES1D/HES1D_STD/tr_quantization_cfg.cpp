@@ -98,9 +98,11 @@ void boundaries(const std::vector<double> &x, double S0, std::vector<double> &up
 
 }  // namespace
 
-int TrQuantizationHeston(double r, double q, double S0, NumFunc_1 *payoff, double T, double V0,
-                         double kappa, double theta, double sigma, double rho, int N,
-                         double *ptprice, std::vector<double> *grid, std::vector<double> *probs) {
+int TrQuantizationHeston(const Hes1dInputs &in, int N, double *ptprice, std::vector<double> *grid,
+                         std::vector<double> *probs) {
+  const double r = in.r, q = in.q, S0 = in.S, T = in.T, V0 = in.V0, kappa = in.kappa;
+  const double theta = in.theta, sigma = in.sigma, rho = in.rho;
+  NumFunc_1 *payoff = in.payoff;
   const QuModel m{S0, r, q, V0, kappa, theta, sigma, rho, T};
   const double ubar = T < 0.2 ? 400.0 : 100.0;
   const double ga = T < 0.3 ? 0.98 : 0.95, gb = T < 0.3 ? 1.02 : 1.05;
@@ -185,7 +187,7 @@ int CALC_HES1D_STD_TR_QUANTIZATION_CFG(void *Opt, void *Mod, PricingMethod *met)
                           ? hes1d_cosine_c2(in.T, in.V0, in.kappa, in.theta, in.sigma, in.rho)
                           : in.V0 * in.T;
     const double sd = std::sqrt(std::fmax(c2, 1e-300));
-    const double K = in.payoff->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+    const double K = kStdPayoffStrike(in.payoff->Par);
     const double d = (std::log(in.S / K) + (in.r - in.q) * in.T - 0.5 * c2) / sd;
     const double p = 0.5 * std::erfc((in.payoff->Compute == Call ? -d : d) / M_SQRT2);
     const double need = std::ceil(kPointsPerProbability / std::fmax(p, 1e-12));
@@ -202,8 +204,7 @@ int CALC_HES1D_STD_TR_QUANTIZATION_CFG(void *Opt, void *Mod, PricingMethod *met)
       return err;
   }
   return quorvel_guard([&]() {
-    return TrQuantizationHeston(in.r, in.q, in.S, in.payoff, in.T, in.V0, in.kappa, in.theta,
-                                in.sigma, in.rho, N, &met->Res[QU_PRICE].Vvalue.V_DOUBLE);
+    return TrQuantizationHeston(in, N, &kResPrice(met->Res));
   });
 }
 

@@ -54,8 +54,8 @@ int CALC_HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES(void *Opt, void *Mod, PricingMetho
   return AP_FourierCosine_GMDB_Hes(
       {m.r, m.V0, m.kappa, m.theta, m.sigma, m.rho}, m.S, T,
       kStdaPremiumPercentage(opt), kStdaCompoundRollUpRate(opt),
-      opt[STDA_FORCE_OF_MORTALITY].Vvalue.V_DOUBLE, met->Par[STDA_COSINE_SPACE_STEPS].Vvalue.V_INT,
-      &met->Res[STDA_COSINE_FAIR_FEE].Vvalue.V_DOUBLE);
+      kStdaForceOfMortality(opt), kStdaCosineSpaceSteps(met->Par),
+      &kStdaCosineFairFee(met->Res));
 }
 
 PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMDB_HES = stda_cosine_method<kOption>(

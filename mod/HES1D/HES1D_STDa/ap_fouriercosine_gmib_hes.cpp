@@ -47,12 +47,12 @@ int CALC_HES1D_STDa_AP_FOURIERCOSINE_GMIB_HES(void *Opt, void *Mod, PricingMetho
   const Hes1dModelInputs m = hes1d_model_inputs(Mod);
   const double T = kStdaMaturity(opt) - m.t0;
   return AP_FourierCosine_GMIB_Hes({m.r, m.V0, m.kappa, m.theta, m.sigma, m.rho}, m.S, T,
-                                   opt[STDA_TERM_CERTAIN_ANNUITY_MATURITY].Vvalue.V_DOUBLE,
+                                   kStdaTermCertainAnnuityMaturity(opt),
                                    kStdaMinimumGuaranteed(opt),
                                    kStdaPremiumPercentage(opt),
                                    kStdaCompoundRollUpRate(opt),
-                                   met->Par[STDA_COSINE_SPACE_STEPS].Vvalue.V_INT,
-                                   &met->Res[STDA_COSINE_FAIR_FEE].Vvalue.V_DOUBLE);
+                                   kStdaCosineSpaceSteps(met->Par),
+                                   &kStdaCosineFairFee(met->Res));
 }
 
 PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMIB_HES = stda_cosine_method<kOption>(

@@ -41,8 +41,8 @@ int CALC_HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES(void *Opt, void *Mod, PricingMetho
   return AP_FourierCosine_GMMB_Hes({m.r, m.V0, m.kappa, m.theta, m.sigma, m.rho}, m.S, T,
                                    kStdaPremiumPercentage(opt),
                                    kStdaCompoundRollUpRate(opt),
-                                   met->Par[STDA_COSINE_SPACE_STEPS].Vvalue.V_INT,
-                                   &met->Res[STDA_COSINE_FAIR_FEE].Vvalue.V_DOUBLE);
+                                   kStdaCosineSpaceSteps(met->Par),
+                                   &kStdaCosineFairFee(met->Res));
 }
 
 PricingMethod HES1D_STDa_AP_FOURIERCOSINE_GMMB_HES = stda_cosine_method<kOption>(

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/method_accepts.h"
+#include "common/param_binder.h"
 #include "common/payoff.h"
 #include "common/record_builder.h"
 #include "common/record_init.h"
@@ -47,6 +48,10 @@ enum StdaCosineResult { STDA_COSINE_FAIR_FEE = 0 };
 inline constexpr QuorvelVarList stda_cosine_params =
     quorvel_list({quorvel_int_var("SpaceStepNumber", QUORVEL_ATLEASTTWOTYPE, 256)});
 inline constexpr QuorvelVarList stda_cosine_results = quorvel_list({quorvel_result("Fair Fee")});
+inline constexpr auto kStdaCosineSpaceSteps =
+    quorvel_param<int>(stda_cosine_params, STDA_COSINE_SPACE_STEPS, "SpaceStepNumber");
+inline constexpr auto kStdaCosineFairFee =
+    quorvel_param<double>(stda_cosine_results, STDA_COSINE_FAIR_FEE, "Fair Fee");
 template <const char *OptionName>
 constexpr QuorvelAccepts stda_cosine_accepts = quorvel_accepts({OptionName});
 template <const char *OptionName>

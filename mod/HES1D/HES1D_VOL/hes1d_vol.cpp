@@ -36,9 +36,9 @@ int hes1d_vol_finite(const char *method, std::initializer_list<double> values) {
 
 int hes1d_vol_mc_params(const PricingMethod *met, const char *method, long max_steps, long &N,
                         long &M, int &generator) {
-  N = met->Par[HES1D_VOL_MC_ITERATIONS].Vvalue.V_LONG;
-  M = met->Par[HES1D_VOL_MC_STEPS].Vvalue.V_LONG;
-  generator = met->Par[HES1D_VOL_MC_GENERATOR].Vvalue.V_INT;
+  N = kHes1dVolMcIterations(met->Par);
+  M = kHes1dVolMcSteps(met->Par);
+  generator = kHes1dVolMcGenerator(met->Par);
   if (N < 1 || M < 2 || M > max_steps) {
     Fprintf(0, "%s: \"N iterations\" must be positive and \"TimeStepNumber\" between 2 and %ld\n",
             method, max_steps);

@@ -60,6 +60,19 @@ enum Hes1dVolMcParam {
   HES1D_VOL_MC_STEPS = 1,
   HES1D_VOL_MC_GENERATOR = 2
 };
+// Their slots; each method's list is checked against them where it is
+// declared (the two lists differ in their defaults only).
+inline constexpr QuorvelParam<long> kHes1dVolMcIterations{HES1D_VOL_MC_ITERATIONS, "N iterations"};
+inline constexpr QuorvelParam<long> kHes1dVolMcSteps{HES1D_VOL_MC_STEPS, "TimeStepNumber"};
+inline constexpr QuorvelParam<int> kHes1dVolMcGenerator{HES1D_VOL_MC_GENERATOR, "RandomGenerator"};
+template <class T>
+constexpr bool hes1d_vol_mc_fits(const QuorvelVarList &l, QuorvelParam<T> slot) {
+  return quorvel_slot_fits<T>(l.v, l.n, slot.pos, slot.name);
+}
+constexpr bool hes1d_vol_mc_list_fits(const QuorvelVarList &l) {
+  return hes1d_vol_mc_fits(l, kHes1dVolMcIterations) && hes1d_vol_mc_fits(l, kHes1dVolMcSteps) &&
+         hes1d_vol_mc_fits(l, kHes1dVolMcGenerator);
+}
 
 // The Monte Carlo parameters read and checked: "N iterations" positive,
 // "TimeStepNumber" between 2 and max_steps, "RandomGenerator" a
@@ -89,14 +102,14 @@ extern PricingMethod HES1D_VOL_MC_HES_VARIANCESWAP;
 void hes1d_vol_laplace(double y, double x, double V0, double kappa, double theta, double sigma,
                        double T, double *re, double *im);
 
-// Timer call: N paths of exact variance steps in calendar time, of a length
+// Timer call on the inputs' payoff, spot, rates, Heston parameters and
+// budget B: N paths of exact variance steps in calendar time, of a length
 // that spends the budget B in about M steps, until the integrated variance
 // reaches B; each path valued by the Black-Scholes price conditional on the
 // variance path. Writes the mean and the 95% interval; returns 0, the code of
 // kova_rand_init, or COMPUTATION_FAILED with a message when a path has not
 // spent the budget after 1000 M steps.
-int MCtimer(NumFunc_1 *payoff, long N, int M, int generator, double *price, double *inf_price,
-            double S0, double B, double r, double q, double V0, double kappa, double theta,
-            double sigma, double rho, double *sup_price);
+int MCtimer(const Hes1dVolInputs &in, long N, int M, int generator, double *price,
+            double *inf_price, double *sup_price);
 
 #endif

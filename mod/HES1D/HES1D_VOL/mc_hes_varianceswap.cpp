@@ -45,6 +45,7 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 15000),
                   quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 252),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0)});
+static_assert(hes1d_vol_mc_list_fits(kParams));
 
 enum SwapResult { SWAP_PRICE = RES_PRICE, SWAP_ERROR_PRICE, SWAP_NRES };
 

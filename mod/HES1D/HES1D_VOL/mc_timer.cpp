@@ -28,6 +28,7 @@ constexpr QuorvelVarList kParams =
     quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 15000),
                   quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100),
                   quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0)});
+static_assert(hes1d_vol_mc_list_fits(kParams));
 
 constexpr QuorvelVarList kResults = quorvel_list(
     {quorvel_result("Price"), quorvel_result("Inf Price"), quorvel_result("Sup Price")});
@@ -39,9 +40,11 @@ constexpr char kHelp[] = "mc_timer";
 
 }  // namespace
 
-int MCtimer(NumFunc_1 *payoff, long N, int M, int generator, double *price, double *inf_price,
-            double S0, double B, double r, double q, double V0, double kappa, double theta,
-            double sigma, double rho, double *sup_price) {
+int MCtimer(const Hes1dVolInputs &in, long N, int M, int generator, double *price,
+            double *inf_price, double *sup_price) {
+  const NumFunc_1 *payoff = in.payoff;
+  const double S0 = in.S, B = in.budget, r = in.r, q = in.q, V0 = in.V0, kappa = in.kappa;
+  const double theta = in.theta, sigma = in.sigma, rho = in.rho;
   const double K = kVolPayoffStrike(payoff->Par);
   if (int err = kova_rand_init(generator, M, N)) return err;
   // Calendar steps of a length that spends the budget in about M steps at
@@ -114,8 +117,7 @@ int CALC_HES1D_VOL_MC_Timer(void *Opt, void *Mod, PricingMethod *met) {
   }
   double price = 0, inf_price = 0, sup_price = 0;
   const int status =
-      MCtimer(in.payoff, N, static_cast<int>(M), generator, &price, &inf_price, in.S, in.budget,
-              in.r, in.q, in.V0, in.kappa, in.theta, in.sigma, in.rho, &sup_price);
+      MCtimer(in, N, static_cast<int>(M), generator, &price, &inf_price, &sup_price);
   if (status != 0) return status;
   if (int err = hes1d_vol_finite("MC_Timer", {price, inf_price, sup_price})) return err;
   kResultTiPrice(met->Res) = price;

@@ -250,8 +250,8 @@ int CALC_HES1D_DEFAULT_STDr_MC_JainOosterlee_HestonCVA(void *Opt, void *Mod, Pri
   HestonCvaResult res;
   HestonCvaErrors err;
   const int st = MCJainOosterlee_CVA_batches(
-      opt[STDR_EXERCISE].Vvalue.V_INT != 0, in, mod[HES1D_DEFAULT_RECOVERY].Vvalue.V_DOUBLE,
-      mod[HES1D_DEFAULT_INTENSITY].Vvalue.V_DOUBLE, kBatches, &res, &err);
+      kStdrExercise(opt) != 0, in, kHes1dDefaultRecovery(mod), kHes1dDefaultIntensity(mod),
+      kBatches, &res, &err);
   if (st != 0) return st;
   kResultCvaDirect(met->Res) = res.cva_direct;
   kResultCvaPath(met->Res) = res.cva_path;

@@ -211,14 +211,14 @@ int CALC_HES1D_MULTIFACTOR_STD_AP_FFT_Wishart(void *Opt, void *Mod, PricingMetho
   const VAR *opt = static_cast<const VAR *>(Opt);
   const VAR *mod = static_cast<const VAR *>(Mod);
   const NumFunc_1 *payoff = kStdPayoff(opt);
-  Hes1dMultifactorInputs in{mod[HES1D_MULTIFACTOR_SPOT].Vvalue.V_DOUBLE,
-                            std::log(1.0 + mod[HES1D_MULTIFACTOR_INTEREST].Vvalue.V_DOUBLE / 100.0),
-                            mod[HES1D_MULTIFACTOR_SIGMA0].Vvalue.V_MAT,
-                            mod[HES1D_MULTIFACTOR_CORRELATION].Vvalue.V_MAT,
-                            mod[HES1D_MULTIFACTOR_VOL_OF_VARIANCE].Vvalue.V_MAT,
-                            mod[HES1D_MULTIFACTOR_DRIFT].Vvalue.V_MAT,
-                            mod[HES1D_MULTIFACTOR_BETA].Vvalue.V_DOUBLE};
-  const double T = kStdMaturity(opt) - mod[HES1D_MULTIFACTOR_CURRENT_DATE].Vvalue.V_DOUBLE;
+  Hes1dMultifactorInputs in{kHes1dMultifactorSpot(mod),
+                            std::log(1.0 + kHes1dMultifactorInterest(mod) / 100.0),
+                            kHes1dMultifactorSigma0(mod),
+                            kHes1dMultifactorCorrelation(mod),
+                            kHes1dMultifactorVolOfVariance(mod),
+                            kHes1dMultifactorDrift(mod),
+                            kHes1dMultifactorBeta(mod)};
+  const double T = kStdMaturity(opt) - kHes1dMultifactorCurrentDate(mod);
   double price = 0.0;
   const int err =
       ApFftWishart(in, kStdPayoffStrike(payoff->Par), T, payoff->Compute == Call, &price);

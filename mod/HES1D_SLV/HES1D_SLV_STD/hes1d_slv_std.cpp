@@ -18,7 +18,7 @@
 #include "kova/kova_rand.h"
 
 int HES1D_SLV_STD_ChkMix(Option *opt, Model *mod) {
-  const double now = mod->ModelParams[HES1D_SLV_CURRENT_DATE].Vvalue.V_DOUBLE;
+  const double now = kHes1dSlvCurrentDate(mod->ModelParams);
   const double maturity = kStdMaturity(opt->OptionParams);
   // An equal date, or a NaN on either side, is refused too.
   if (date_past_maturity(now, maturity)) return 1;  // reason printed by the callee
@@ -101,22 +101,22 @@ int hes1d_slv_compute(double (*worker)(const Hes1dSlvRun &, KovaRng *), void *Op
   run.m = hes1d_slv_model_inputs(Mod);
   run.T = kStdMaturity(opt) - run.m.t0;
   run.payoff = kStdPayoff(opt);
-  run.N = met->Par[HES1D_SLV_MC_ITERATIONS].Vvalue.V_LONG;
-  const long steps = met->Par[HES1D_SLV_MC_STEPS].Vvalue.V_LONG;
+  run.N = kHes1dSlvMcIterations(met->Par);
+  const long steps = kHes1dSlvMcSteps(met->Par);
   if (steps < 1 || steps > kSlvMaxSteps || run.N > kSlvMaxParticles) {
     Fprintf(0, "\"TimeStepNumber\" must be between 1 and %ld, \"N iterations\" at most %ld\n",
             kSlvMaxSteps, kSlvMaxParticles);
     return UNTREATED_CASE;
   }
   run.M = static_cast<int>(steps);
-  run.B = met->Par[HES1D_SLV_MC_BINS].Vvalue.V_INT;
+  run.B = kHes1dSlvMcBins(met->Par);
   double price = 0.0, delta = 0.0, error = 0.0;
-  const int err = hes1d_slv_price_delta(worker, run, met->Par[HES1D_SLV_MC_GENERATOR].Vvalue.V_INT,
+  const int err = hes1d_slv_price_delta(worker, run, kHes1dSlvMcGenerator(met->Par),
                                         &price, &delta, &error);
   if (err != 0) return err;
   kResPrice(met->Res) = price;
   kResDelta(met->Res) = delta;
-  met->Res[HES1D_SLV_ERROR_PRICE].Vvalue.V_DOUBLE = error;
+  kHes1dSlvErrorPrice(met->Res) = error;
   return 0;
 }
 

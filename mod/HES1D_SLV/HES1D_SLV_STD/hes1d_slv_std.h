@@ -80,6 +80,21 @@ enum Hes1dSlvMcParam {
   HES1D_SLV_MC_GENERATOR = 2,
   HES1D_SLV_MC_BINS = 3
 };
+// Their list, with the method's default count of particles, and slots.
+constexpr QuorvelVarList hes1d_slv_mc_params(long paths) {
+  return quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, paths),
+                       quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100),
+                       quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
+                       quorvel_int_var("N bins", QUORVEL_INTEGERTYPE, 20)});
+}
+inline constexpr auto kHes1dSlvMcIterations =
+    quorvel_param<long>(hes1d_slv_mc_params(1), HES1D_SLV_MC_ITERATIONS, "N iterations");
+inline constexpr auto kHes1dSlvMcSteps =
+    quorvel_param<long>(hes1d_slv_mc_params(1), HES1D_SLV_MC_STEPS, "TimeStepNumber");
+inline constexpr auto kHes1dSlvMcGenerator =
+    quorvel_param<int>(hes1d_slv_mc_params(1), HES1D_SLV_MC_GENERATOR, "RandomGenerator");
+inline constexpr auto kHes1dSlvMcBins =
+    quorvel_param<int>(hes1d_slv_mc_params(1), HES1D_SLV_MC_BINS, "N bins");
 inline constexpr long kSlvMaxSteps = 1000000;
 inline constexpr long kSlvMaxParticles = 100000000;
 
@@ -93,6 +108,8 @@ int hes1d_slv_compute(double (*worker)(const Hes1dSlvRun &, KovaRng *), void *Op
 enum Hes1dSlvResult { HES1D_SLV_ERROR_PRICE = RES_PRICE_DELTA_N, HES1D_SLV_NRES };
 inline constexpr QuorvelVarList kHes1dSlvResults =
     quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+inline constexpr auto kHes1dSlvErrorPrice =
+    quorvel_param<double>(kHes1dSlvResults, HES1D_SLV_ERROR_PRICE, "Error Price");
 
 extern PricingMethod HES1D_SLV_STD_MC_GuyonLabordere;
 extern PricingMethod HES1D_SLV_STD_MC_VDStoepGrzelakOosterlee;

@@ -17,11 +17,7 @@
 
 namespace {
 
-constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_long_var("N iterations", QUORVEL_COUNTTYPE, 15000),
-                  quorvel_long_var("TimeStepNumber", QUORVEL_COUNTTYPE, 100),
-                  quorvel_enum_var("RandomGenerator", &QuorvelEnumMCRNGs, 0),
-                  quorvel_int_var("N bins", QUORVEL_INTEGERTYPE, 20)});
+constexpr QuorvelVarList kParams = hes1d_slv_mc_params(15000);
 
 double psi_carre(double x) { return std::max(x, 0.0); }
 

@@ -26,9 +26,9 @@ struct Hes4over2McOut {
 // factor is divided by its conditional mean under the scheme's law of the
 // new variance (exact on the two-point law, Gauss-Hermite on the Gaussian
 // one), so that the spot's mean grows by exp((r - q) dt) exactly. Draws one
-// uniform and then one normal of generator gen.
-void HW1(double *V, double *S, int gen, double a, double b, double r, double q, double rho,
-         double dt, double kappa, double theta, double sigma);
+// uniform and then one normal of generator gen. Reads a, b, r, q, rho,
+// kappa, theta and sigma of the model.
+void HW1(double *V, double *S, int gen, const Hes4over2Inputs &m, double dt);
 
 // N paths of M steps; each step takes the variance sub-step and the
 // independent spot sub-step in an order drawn at random. The generator is

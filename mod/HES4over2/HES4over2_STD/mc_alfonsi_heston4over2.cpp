@@ -56,8 +56,9 @@ constexpr double kHermiteW[kHermiteHalf] = {0.7246295952243925, 0.15706732032285
 
 }  // namespace
 
-void HW1(double *V, double *S, int gen, double a, double b, double r, double q, double rho,
-         double dt, double kappa, double theta, double sigma) {
+void HW1(double *V, double *S, int gen, const Hes4over2Inputs &m, double dt) {
+  const double a = m.a, b = m.b, r = m.r, q = m.q, rho = m.rho;
+  const double kappa = m.kappa, theta = m.theta, sigma = m.sigma;
   const double U = kova_rand_uni(gen);
   const double Z = kova_rand_normal(gen);
   const double V_old = *V;
@@ -154,11 +155,11 @@ int MCAlfonsi4over2(NumFunc_1 *payoff, long N, int M, int generator, const Hes4o
     double V = m.V0, S = m.S0;
     for (int k = 0; k < M; k++) {
       if (kova_rand_bernoulli(0.5, generator) == 1) {
-        HW1(&V, &S, generator, m.a, m.b, m.r, m.q, m.rho, dt, m.kappa, m.theta, m.sigma);
+        HW1(&V, &S, generator, m, dt);
         spot_step(&S, V, generator, m.a, m.b, c);
       } else {
         spot_step(&S, V, generator, m.a, m.b, c);
-        HW1(&V, &S, generator, m.a, m.b, m.r, m.q, m.rho, dt, m.kappa, m.theta, m.sigma);
+        HW1(&V, &S, generator, m, dt);
       }
     }
     const double P = payoff->Compute(payoff->Par, S);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -382,8 +383,9 @@ TEST(Hes1dFdIkonenToivanen, LineOperators) {
   const int n = std::min(m, NV) + 1;
   std::vector<double> DL(m + 1, 7), D(m + 1, 7), DU(m + 1, 7);
   const double r = 0.06;
-  construction_Axy_coefficients(s.data(), 0, v.data(), 0, n, DL.data(), r, 0.2, 0.0, D.data(),
-                                DU.data());
+  const Hes1dItGrid grid{m, s.data(), NV, v.data()};
+  const Hes1dItLine line{DL.data(), D.data(), DU.data()};
+  construction_Axy_coefficients(grid, 0, 0, n, {r, 0.0, 0.2, 0.0, 0.0, 0.0}, line);
   EXPECT_EQ(D[0], 0.0);
   EXPECT_EQ(D[n - 1], 0.0);
   for (int k = 1; k < n - 1; k++) EXPECT_DOUBLE_EQ(D[k], r / 3);
@@ -393,8 +395,7 @@ TEST(Hes1dFdIkonenToivanen, LineOperators) {
   }
   for (double rate : {0.05, 0.0, -0.01}) {
     const double q = 0.02;
-    construction_Ax_coefficients(m, s.data(), NV, v.data(), 0, DL.data(), rate, q, 0.2, 0.5,
-                                 D.data(), DU.data());
+    construction_Ax_coefficients(grid, 0, {rate, q, 0.2, 0.5, 0.0, 0.0}, line);
     for (int i = 1; i < m; i++) {
       const double hm = s[i] - s[i - 1], hp = s[i + 1] - s[i], b = -(rate - q) * s[i];
       if (rate > 0) {  // forward
@@ -515,6 +516,54 @@ TEST(Hes1dFdIkonenToivanen, BrennanSchwartzMatchesProjectedSor) {
   kova_tridiag_mat_free(&A);
 }
 
+// A routine that fails says why on standard error: a singular obstacle
+// system, a grid that does not fit its vectors, a Rannacher step on too
+// small a grid.
+TEST(Hes1dFdLineKits, FailuresNameTheirReason) {
+  const int n = 4;
+  KovaTridiagMat *A = kova_tridiag_mat_create(n);
+  for (int i = 0; i < n; i++) A->D[i] = i == 1 ? 0.0 : 1.0;  // the second pivot is 0
+  for (int i = 0; i + 1 < n; i++) A->DL[i] = A->DU[i] = 0.0;
+  KovaVect *b = kova_vect_create(n), *g = kova_vect_create(n), *x = kova_vect_create(n);
+  const std::vector<double> s = {0, 1, 2, 3}, v = {0, 1, 2};
+  struct Case {
+    const char *what, *message;
+    std::function<int()> run;
+  };
+  const Case cases[] = {
+      {"obstacle solve", "zero or non-finite pivot",
+       [&] { return brennan_schwartz_tridiag_call(A, n, b, g, x); }},
+      {"reversed obstacle solve", "zero or non-finite pivot",
+       [&] { return brennan_schwartz_tridiag_put(A, n, b, g, x); }},
+      {"Neumann data on a grid larger than its vectors", "does not fit",
+       [&] {
+         return modify_solution_with_neumann_boundary_condition(1, {3, s.data(), 2, v.data()}, b,
+                                                                0.05, 0.0, 0.1, -0.05, x);
+       }},
+      {"Rannacher step on too small a grid", "Rannacher step",
+       [&] {
+         return do_rannacher_iteration_new(1, {1, s.data(), 1, v.data()}, b,
+                                           {0.05, 0.0, 2.0, 0.04, 0.3, -0.5}, 0.1, -0.1, x);
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::internal::CaptureStderr();
+    int err = 0;
+    {
+      const QuorvelMessageScope messages;  // messages go to standard error
+      err = c.run();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err, 0);
+    EXPECT_NE(said.find(c.message), std::string::npos) << said;
+  }
+  kova_vect_free(&b);
+  kova_vect_free(&g);
+  kova_vect_free(&x);
+  kova_tridiag_mat_free(&A);
+}
+
 // ---- Routines of the non-uniform full-operator scheme --------------------
 
 // K = 0: a pure sinh grid from 0 to Smax.
@@ -545,8 +594,8 @@ TEST(Hes1dFdRannacher, HalfStepsKeepTheLinearCallValue) {
   KovaVect *u = kova_vect_create(n), *out = kova_vect_create(n);
   for (int j = 0; j <= NV; j++)
     for (int i = 0; i <= NS; i++) u->array[j * (NS + 1) + i] = s[i];
-  ASSERT_EQ(do_rannacher_iteration_new(1, NS, s.data(), NV, v.data(), u, 0.05, 0.0, 0.1, 2.0, 0.04,
-                                       0.3, -0.6, -0.1, out),
+  const Hes1dRannacherGrid g{NS, s.data(), NV, v.data()};
+  ASSERT_EQ(do_rannacher_iteration_new(1, g, u, {0.05, 0.0, 2.0, 0.04, 0.3, -0.6}, 0.1, -0.1, out),
             0);
   for (int k = 0; k < n; k++) EXPECT_NEAR(out->array[k], u->array[k], 1e-9 * 400) << k;
 
@@ -554,13 +603,11 @@ TEST(Hes1dFdRannacher, HalfStepsKeepTheLinearCallValue) {
   for (int j = 0; j <= NV; j++)
     for (int i = 0; i <= NS; i++) u->array[j * (NS + 1) + i] = std::max(100 - s[i], 0.0);
   kova_vect_set_all(out, -1);
-  ASSERT_EQ(modify_solution_with_neumann_boundary_condition(-1, NS, s.data(), NV, v.data(), u, 0.05,
-                                                            0.0, 0.1, -0.05, out),
+  ASSERT_EQ(modify_solution_with_neumann_boundary_condition(-1, g, u, 0.05, 0.0, 0.1, -0.05, out),
             0);
   for (int j = 0; j <= NV; j++) EXPECT_EQ(out->array[j * (NS + 1) + NS], 0.0);
   EXPECT_EQ(out->array[0], -1.0);  // other entries untouched
-  ASSERT_EQ(do_rannacher_iteration_new(-1, NS, s.data(), NV, v.data(), u, 0.05, 0.0, 0.1, 2.0, 0.04,
-                                       0.3, 0.5, -0.1, out),
+  ASSERT_EQ(do_rannacher_iteration_new(-1, g, u, {0.05, 0.0, 2.0, 0.04, 0.3, 0.5}, 0.1, -0.1, out),
             0);
   for (int j = 0; j <= NV; j++) EXPECT_EQ(out->array[j * (NS + 1)], 100.0);
   for (int i = 0; i <= NS; i++)

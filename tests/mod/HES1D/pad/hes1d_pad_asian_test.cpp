@@ -162,15 +162,16 @@ TEST_F(Hes1dPadAsian, SchemeSwitching) {
 
   // Romberg: 2 P(2M) - P(M), the 2M run drawing after the M run, and the
   // 2M run's delta.
-  double p1, d1, e1, ed1, p2, d2, e2, ed2, pr, dr, er, edr;
+  const Hes1dKusuokaModel km{2.0, 0.3, 0.04, 0.05, -0.5, 100, 1, 100, 0.04, 0.05};
+  Hes1dKusuokaOut o1, o2, orb;
   ASSERT_EQ(kova_rand_init(0, 1, 300), 0);
-  heston_kusuoka(0, 2.0, 0.3, 0.04, 0.05, -0.5, 100, 1, 100, 0.04, 0.05, 10, 300, 0,
-                 HES1D_PAD_EULER, p1, d1, e1, ed1);
-  heston_kusuoka(0, 2.0, 0.3, 0.04, 0.05, -0.5, 100, 1, 100, 0.04, 0.05, 20, 300, 0,
-                 HES1D_PAD_EULER, p2, d2, e2, ed2);
+  heston_kusuoka(km, {0, 10, 300, 0, HES1D_PAD_EULER}, &o1);
+  heston_kusuoka(km, {0, 20, 300, 0, HES1D_PAD_EULER}, &o2);
   ASSERT_EQ(kova_rand_init(0, 1, 300), 0);
-  heston_kusuoka(0, 2.0, 0.3, 0.04, 0.05, -0.5, 100, 1, 100, 0.04, 0.05, 10, 300, 0,
-                 HES1D_PAD_EULER_ROMBERG, pr, dr, er, edr);
+  heston_kusuoka(km, {0, 10, 300, 0, HES1D_PAD_EULER_ROMBERG}, &orb);
+  const double p1 = o1.price, e1 = o1.error_price;
+  const double p2 = o2.price, d2 = o2.delta, e2 = o2.error_price, ed2 = o2.error_delta;
+  const double pr = orb.price, dr = orb.delta, er = orb.error_price, edr = orb.error_delta;
   EXPECT_NEAR(pr, 2 * p2 - p1, 1e-12);
   EXPECT_EQ(dr, d2);
   EXPECT_EQ(edr, ed2);

@@ -361,9 +361,11 @@ TEST(Hes1dQuantizer, CallMinusPutIsTheDiscountedMeanOfTheGrid) {
     SCOPED_TRACE(N);
     std::vector<double> x, p;
     double c = 0, pp = 0;
-    ASSERT_EQ(
-        TrQuantizationHeston(r, 0.01, 100, call, T, 0.04, 1.5, 0.04, 0.3, -0.5, N, &c, &x, &p), 0);
-    ASSERT_EQ(TrQuantizationHeston(r, 0.01, 100, put, T, 0.04, 1.5, 0.04, 0.3, -0.5, N, &pp), 0);
+    const Hes1dInputs on_call{100, r, 0.01, 0.04, 1.5, 0.04, 0.3, -0.5, T, call, 0};
+    Hes1dInputs on_put = on_call;
+    on_put.payoff = put;
+    ASSERT_EQ(TrQuantizationHeston(on_call, N, &c, &x, &p), 0);
+    ASSERT_EQ(TrQuantizationHeston(on_put, N, &pp), 0);
     ASSERT_EQ(x.size(), static_cast<size_t>(N));
     double mean = 0.0, total = 0.0;
     for (int l = 0; l < N; l++) {
