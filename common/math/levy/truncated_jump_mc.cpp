@@ -7,6 +7,7 @@
 
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
+#include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_specfun.h"
 
@@ -273,8 +274,38 @@ LevyGridPath levy_grid_path(const TruncatedLevyLaw &law, double T, long N,
   return p;
 }
 
+namespace {
+
+// Each path draws the jumps of both signs over the time to maturity,
+// (lambda+ + lambda-) T of them on average, and takes its steps: past the
+// Monte Carlo budget of such draws the run is refused, naming the time to
+// maturity its paths take (a maturity of a million years drew about 10^7
+// jumps a path).
+int paths_work_check(const TruncatedLevyLaw &law, const LevyPadMcInputs &in, long steps) {
+  const double rate = law.lambda_pos + law.lambda_neg;
+  const double per_path = rate * in.T + static_cast<double>(steps) + 1.0;
+  const double paths = static_cast<double>(in.paths);
+  if (paths * per_path <= QUORVEL_MC_MAX_WORK) return 0;
+  const double most_T = (QUORVEL_MC_MAX_WORK / paths - static_cast<double>(steps) - 1.0) / rate;
+  if (most_T > 0.0)
+    Fprintf(0,
+            "The jump paths' Monte Carlo: %ld paths of %.3g jumps each (%.3g a year over %g "
+            "years) would take over a minute; it takes a time to maturity up to %.3g years with "
+            "these paths\n",
+            in.paths, rate * in.T, rate, in.T, most_T);
+  else
+    Fprintf(0,
+            "The jump paths' Monte Carlo: %ld paths of %ld steps would take over a minute; fewer "
+            "paths or steps\n",
+            in.paths, steps);
+  return COMPUTATION_FAILED;
+}
+
+}  // namespace
+
 int levy_lookback_mc(const TruncatedLevyLaw &law, const LevyPadMcInputs &in, int kind, double K,
                      double E, long N, LevyPadMcResult *out) {
+  if (const int err = paths_work_check(law, in, N)) return err;
   if (const int init = kova_rand_init(in.generator, 1, in.paths)) return init;
   const double S0 = in.S0, T = in.T;
   const double disc = std::exp(-in.r * T);
@@ -355,6 +386,7 @@ int levy_lookback_mc(const TruncatedLevyLaw &law, const LevyPadMcInputs &in, int
 
 int levy_fixed_asian_mc(const TruncatedLevyLaw &law, const LevyPadMcInputs &in, bool call, double K,
                         LevyPadMcResult *out) {
+  if (const int err = paths_work_check(law, in, 0)) return err;
   if (const int init = kova_rand_init(in.generator, 1, in.paths)) return init;
   const double S0 = in.S0, T = in.T, r = in.r, q = in.q;
   const double disc = std::exp(-r * T);
@@ -384,6 +416,7 @@ int levy_fixed_asian_mc(const TruncatedLevyLaw &law, const LevyPadMcInputs &in, 
 
 int levy_floating_asian_share_mc(const TruncatedLevyLaw &law, const LevyPadMcInputs &in, bool call,
                                  LevyPadMcResult *out) {
+  if (const int err = paths_work_check(law, in, 0)) return err;
   if (const int init = kova_rand_init(in.generator, 1, in.paths)) return init;
   const double S0 = in.S0, T = in.T, r = in.r, q = in.q;
   const double share = std::exp(-q * T);
@@ -411,6 +444,7 @@ int levy_floating_asian_share_mc(const TruncatedLevyLaw &law, const LevyPadMcInp
 
 int levy_floating_asian_direct_mc(const TruncatedLevyLaw &law, const LevyPadMcInputs &in, bool call,
                                   LevyPadMcResult *out) {
+  if (const int err = paths_work_check(law, in, 0)) return err;
   if (const int init = kova_rand_init(in.generator, 1, in.paths)) return init;
   const double S0 = in.S0, T = in.T, r = in.r, q = in.q;
   const double disc = std::exp(-r * T);

@@ -8,6 +8,7 @@
 #include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/memory_budget.h"
+#include "common/size_limits.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 
@@ -180,6 +181,17 @@ int jump_lookback_mc(const JumpLookbackMcInputs &in, JumpLookbackMcResult *out) 
     Fprintf(0, maximum ? "The level of the maximum lies below the spot\n"
                        : "The level of the minimum lies above the spot\n");
     return UNTREATED_CASE;
+  }
+  // Each path takes its N steps and draws its jumps, lambda tau of them on
+  // average: past the Monte Carlo budget the run is refused (a maturity of
+  // a million years ran for hours).
+  if (const double per_path = static_cast<double>(N) + in.lambda * in.tau + 1.0;
+      static_cast<double>(P) * per_path > QUORVEL_MC_MAX_WORK) {
+    Fprintf(0,
+            "The lookback simulation: %ld paths of %ld steps and %.3g jumps each would take over "
+            "a minute; fewer paths or steps, or a shorter time to maturity\n",
+            P, N, in.lambda * in.tau);
+    return COMPUTATION_FAILED;
   }
   if (kova_rand_init(in.generator, 1, P) != 0) {
     Fprintf(0, "Unknown random generator %d\n", in.generator);

@@ -154,6 +154,10 @@ int CALC_TEMPEREDSTABLE1D_STD_AP_ITKIN(void *Opt, void *Mod, PricingMethod *met)
     return err;
   const int N = Nin + (Nin % 2);  // an even number of points
   if (const int err = quorvel_check_budget(quorvel_bytes(8LL * N, sizeof(double)))) return err;
+  // Each time step applies the two triangular propagators: N^2 updates.
+  if (const int err = quorvel_grid_steps_check("AP_ITKIN", "Number of Time Steps", Nt, 1,
+                                               static_cast<double>(N) * N))
+    return err;
   const double dt = T / Nt;
   const double h = 2.0 * L / N;
   double &price = kResPrice(met->Res);

@@ -6,6 +6,7 @@
 #include "common/error_msg.h"
 #include "common/math/levy/truncated_jump_mc.h"
 #include "common/memory_budget.h"
+#include "common/size_limits.h"
 #include "kova/kova_rand.h"
 #include "kova/kova_specfun.h"
 
@@ -183,6 +184,17 @@ int vg_event_mc_start(const char *method, const Vg1dModelInputs &m, double T, lo
                       const VgTruncation &trunc, VgEventSimulator *sim) {
   if (const int err = vg_event_mc_check(method, m, T, n)) return err;
   if (const int err = sim->setup(m, T, trunc)) return err;
+  // Each path draws the truncated jumps of both signs over the maturity:
+  // past the Monte Carlo budget of such draws the run is refused (a maturity
+  // of a million years drew some 10^8 jumps a path).
+  const double jumps = (sim->intensity(true) + sim->intensity(false)) * T;
+  if (static_cast<double>(n) * (jumps + 1.0) > QUORVEL_MC_MAX_WORK) {
+    Fprintf(0,
+            "%s: %ld paths of %.3g jumps each would take over a minute; fewer iterations or a "
+            "shorter time to maturity (up to %.3g years with these iterations)\n",
+            method, n, jumps, (QUORVEL_MC_MAX_WORK / static_cast<double>(n) - 1.0) * T / jumps);
+    return COMPUTATION_FAILED;
+  }
   return kova_rand_init(gen, 1, n);
 }
 

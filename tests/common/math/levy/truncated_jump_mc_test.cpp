@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "common/error_msg.h"
 #include "common/math/levy/truncated_jump_mc.h"
 
 namespace {
@@ -45,6 +47,35 @@ TEST(LevyLookbackMc, GridExtremumCorrectedToContinuousMonitoring) {
     // Uncorrected, 25 dates leave the put some 2.5 below its continuous
     // value, about 25 standard errors.
     EXPECT_NEAR(out.price, c.expected, 3 * out.price_error / 1.96 + 0.005 * c.expected) << c.kind;
+  }
+}
+
+// Paths whose jumps (lambda T a path) or steps would take past the Monte
+// Carlo budget are refused before any draw, whatever the payoff: a
+// maturity of a million years at 20 jumps a year, or 10^9 steps.
+TEST(LevyPadMc, WorkPastTheBudgetIsRefusedBeforeDrawing) {
+  const TruncatedLevyLaw law{10.0, 10.0, 0.2, 0.0, nullptr};
+  LevyPadMcInputs in{};
+  in.S0 = 100;
+  in.r = 0.05;
+  in.generator = 6;
+  in.paths = 100000;
+  struct Case {
+    double T;
+    long steps;
+  };
+  for (const Case &c : {Case{1e6, 25}, Case{1.0, 1000000000}}) {
+    in.T = c.T;
+    LevyPadMcResult out{};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(levy_lookback_mc(law, in, LEVY_LOOKBACK_FIXED_PUT, 100, 100, c.steps, &out),
+              COMPUTATION_FAILED);
+    if (c.steps < 100) {
+      EXPECT_EQ(levy_fixed_asian_mc(law, in, true, 100, &out), COMPUTATION_FAILED);
+      EXPECT_EQ(levy_floating_asian_direct_mc(law, in, true, &out), COMPUTATION_FAILED);
+    }
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("would take over a minute"),
+              std::string::npos);
   }
 }
 
