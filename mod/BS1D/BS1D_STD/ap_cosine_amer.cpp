@@ -168,7 +168,7 @@ int CALC_BS1D_STD_AP_Cosine_Amer(void *Opt, void *Mod, PricingMethod *met) {
   }
   const double price = (64.0 * v[3] - 56.0 * v[2] + 14.0 * v[1] - v[0]) / 21.0;
   if (int err = bs1d_finite_check(met, price)) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  kResPrice(met->Res) = price;
   return 0;
 }
 

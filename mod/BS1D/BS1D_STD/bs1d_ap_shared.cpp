@@ -138,8 +138,8 @@ int bs1d_quadratic_compute(void *Opt, void *Mod, PricingMethod *met,
   }
   const double delta = (up - dn) / (2e-5 * S);
   if (int err = bs1d_finite_check(met, price, delta)) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 
@@ -159,8 +159,8 @@ int bs1d_call_symmetry_compute(const Bs1dInputs &in, PricingMethod *met,
   }
   const double delta = (up - price) / (1e-5 * S);
   if (int err = bs1d_finite_check(met, price, delta)) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

@@ -177,8 +177,13 @@ void bs1d_fd_tridiag_bottom_up(int N, const std::vector<double> &lower, std::vec
 // writes price and delta only on success. Returns 0, 3 when
 // "InterpolationParameters.txt" cannot be read, 20 when the spot has no grid
 // points on both sides after the American truncation.
-int Trasparent(int american, double s0, NumFunc_1 *payoff, double T, double r, double q,
-               double sigma, int N, int M, double theta, double S_Min, double S_Max, int n_min,
-               int n_max, double *price, double *delta);
+// The scheme's sizes: N space nodes, M time steps, the theta weight, the
+// interval and the numbers of Pade terms at its two ends.
+struct Bs1dTrasparentGrid {
+  int N, M;
+  double theta, S_Min, S_Max;
+  int n_min, n_max;
+};
+int Trasparent(const Bs1dInputs &in, const Bs1dTrasparentGrid &grid, double *price, double *delta);
 
 #endif

@@ -5,34 +5,48 @@
 #ifndef QUORVEL_MOD_BS1D_BS1D_STD_BS1D_HEDGE_H
 #define QUORVEL_MOD_BS1D_BS1D_STD_BS1D_HEDGE_H
 
-#include <initializer_list>
 #include <vector>
 
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 // A test record: parameters and results each end at the first null entry.
+// The lists are given as compile-time lists (whose slots the test binds) or
+// inline; a results list longer than a compile-time list holds is inline.
+constexpr void bs1d_hedge_fill(VAR *dst, const VAR *src, int n) {
+  for (int i = 0; i < n; i++) {
+    if (i + 1 >= QUORVEL_TEST_NPAR) throw "too many test entries";
+    dst[i] = src[i];
+  }
+}
 constexpr DynamicTest bs1d_hedge_record(
-    const char *name, std::initializer_list<VAR> params,
-    int (*simulator)(void *, void *, PricingMethod *, DynamicTest *),
-    std::initializer_list<VAR> results, int (*chk_test)(Option *, Model *, PricingMethod *),
+    const char *name, const QuorvelVarList &params,
+    int (*simulator)(void *, void *, PricingMethod *, DynamicTest *), const VAR *results,
+    int n_results, int (*chk_test)(Option *, Model *, PricingMethod *),
     int (*check)(int, Planning *, DynamicTest *), int (*init)(DynamicTest *, Option *)) {
   DynamicTest t{};
   t.Name = name;
-  int i = 0;
-  for (const VAR &v : params) {
-    if (i + 1 >= QUORVEL_TEST_NPAR) throw "too many test parameters";
-    t.Par[i++] = v;
-  }
-  i = 0;
-  for (const VAR &v : results) {
-    if (i + 1 >= QUORVEL_TEST_NPAR) throw "too many test results";
-    t.Res[i++] = v;
-  }
+  bs1d_hedge_fill(t.Par, params.v, params.n);
+  bs1d_hedge_fill(t.Res, results, n_results);
   t.Simulator = simulator;
   t.ChkTest = chk_test;
   t.Check = check;
   t.Init = init;
   return t;
+}
+template <int N>
+constexpr DynamicTest bs1d_hedge_record(
+    const char *name, const QuorvelVarList &params,
+    int (*simulator)(void *, void *, PricingMethod *, DynamicTest *), const VAR (&results)[N],
+    int (*chk_test)(Option *, Model *, PricingMethod *),
+    int (*check)(int, Planning *, DynamicTest *), int (*init)(DynamicTest *, Option *)) {
+  return bs1d_hedge_record(name, params, simulator, results, N, chk_test, check, init);
+}
+constexpr DynamicTest bs1d_hedge_record(
+    const char *name, const QuorvelVarList &params,
+    int (*simulator)(void *, void *, PricingMethod *, DynamicTest *), const QuorvelVarList &results,
+    int (*chk_test)(Option *, Model *, PricingMethod *),
+    int (*check)(int, Planning *, DynamicTest *), int (*init)(DynamicTest *, Option *)) {
+  return bs1d_hedge_record(name, params, simulator, results.v, results.n, chk_test, check, init);
 }
 
 // A vector result, created empty by the test's initialiser.
@@ -61,8 +75,8 @@ struct Bs1dHedgeEnv {
   // The method at the given date and spot; its price and delta are the
   // method's first and second results.
   int price(double date, double spot) const;
-  double P() const { return met->Res[RES_PRICE].Vvalue.V_DOUBLE; }
-  double Delta() const { return met->Res[RES_DELTA].Vvalue.V_DOUBLE; }
+  double P() const { return kResPrice(met->Res); }
+  double Delta() const { return kResDelta(met->Res); }
 };
 Bs1dHedgeEnv bs1d_hedge_env(void *Opt, void *Mod, PricingMethod *met);
 

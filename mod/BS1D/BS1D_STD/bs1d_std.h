@@ -27,8 +27,8 @@ struct Bs1dInputs {
   NumFunc_1 *payoff;
   int american;
 
-  double K() const { return payoff->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
-  double K2() const { return payoff->Par[PAYOFF_SECOND].Vvalue.V_DOUBLE; }
+  double K() const { return kStdPayoffStrike(payoff->Par); }
+  double K2() const { return kStdPayoffStrike2(payoff->Par); }
   double f(double s) const { return payoff->Compute(payoff->Par, s); }
 };
 

@@ -88,8 +88,8 @@ Bs1dTreeRun bs1d_tree_run(void *Opt, void *Mod, PricingMethod *met) {
   run.in = bs1d_inputs(Opt, Mod);
   run.N = kBs1dTreeStepNumber(met->Par);
   run.h = run.in.T / run.N;
-  run.price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
-  run.delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  run.price = &kResPrice(met->Res);
+  run.delta = &kResDelta(met->Res);
   return run;
 }
 

@@ -20,7 +20,7 @@ constexpr int BBSR_MIN_STEPS = 4;
 // One smoothed American tree of n >= 2 steps on the Hull-White lattice.
 int BBS(NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t, double r,
         double divid, double sigma) {
-  const double K = p->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(p->Par);
   const bool is_call = p->Compute == Call;
   const double h = t / n;
   const double G = std::exp((r - divid) * h);
@@ -75,8 +75,8 @@ int CALC_BS1D_STD_TR_BBSR(void *Opt, void *Mod, PricingMethod *met) {
   int err = BBS(in.payoff, N, &p1, &d1, in.S, in.T, in.r, in.q, in.sigma);
   if (err == 0) err = BBS(in.payoff, N / 2, &p2, &d2, in.S, in.T, in.r, in.q, in.sigma);
   if (err != 0) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = 2.0 * p1 - p2;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = 2.0 * d1 - d2;
+  kResPrice(met->Res) = 2.0 * p1 - p2;
+  kResDelta(met->Res) = 2.0 * d1 - d2;
   return 0;
 }
 

@@ -8,7 +8,7 @@
 
 int ChangPalmer(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t,
                 double r, double divid, double sigma) {
-  const double K = p->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(p->Par);
   const double h = t / n;
   const double u = std::exp(sigma * std::sqrt(h)), d = 1.0 / u;
   const double j = (std::log(K / s) - n * std::log(d)) / std::log(u / d);
@@ -23,9 +23,8 @@ int ChangPalmer(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, d
 int CALC_BS1D_STD_TR_ChangPalmer(void *Opt, void *Mod, PricingMethod *met) {
   if (const int e = bs1d_tree_steps_check(met)) return e;
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  return ChangPalmer(in.american, in.payoff, kBs1dTreeStepNumber(met->Par),
-                     &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
-                     in.S, in.T, in.r, in.q, in.sigma);
+  return ChangPalmer(in.american, in.payoff, kBs1dTreeStepNumber(met->Par), &kResPrice(met->Res),
+                     &kResDelta(met->Res), in.S, in.T, in.r, in.q, in.sigma);
 }
 
 static constexpr QuorvelAccepts BS1D_STD_TR_ChangPalmer_accepts =

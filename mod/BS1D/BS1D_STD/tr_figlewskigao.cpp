@@ -278,8 +278,8 @@ int CALC_BS1D_STD_TR_FiglewskiGao(void *Opt, void *Mod, PricingMethod *met) {
   cap_start(V0, 2, lat.x - lat.h / 8.0, lat.h / 8.0, 0.375 * lat.h + lat.k2 * lat.z);
   release();
   // An American option is worth at least its exercise value now.
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = am ? std::max(V0[1], in.f(in.S)) : V0[1];
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = (V0[2] - V0[0]) / (in.S * lat.h2);
+  kResPrice(met->Res) = am ? std::max(V0[1], in.f(in.S)) : V0[1];
+  kResDelta(met->Res) = (V0[2] - V0[0]) / (in.S * lat.h2);
   return 0;
 }
 

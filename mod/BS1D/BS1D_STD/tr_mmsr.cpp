@@ -13,7 +13,7 @@ namespace {
 // One strike-fitted tree of n steps.
 int MMS(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t, double r,
         double divid, double sigma) {
-  const double K = p->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdPayoffStrike(p->Par);
   const double h = t / n;
   const double mu = (r - divid - sigma * sigma / 2.0) * h;
   const double v = sigma * sigma * h;
@@ -50,8 +50,8 @@ int CALC_BS1D_STD_TR_MMSR(void *Opt, void *Mod, PricingMethod *met) {
   if (err == 0)
     err = MMS(in.american, in.payoff, N / 2, &p2, &d2, in.S, in.T, in.r, in.q, in.sigma);
   if (err != 0) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = 2.0 * p1 - p2;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = 2.0 * d1 - d2;
+  kResPrice(met->Res) = 2.0 * p1 - p2;
+  kResDelta(met->Res) = 2.0 * d1 - d2;
   return 0;
 }
 
