@@ -257,8 +257,13 @@ int bs1d_fd_sor_method(void *Opt, void *Mod, PricingMethod *met, bool project, c
   const double theta = kSorTheta(met->Par), omega = kSorOmega(met->Par),
                eps = kSorEpsilon(met->Par);
   if (const int e = bs1d_fd_sizes_check(name, in, N, M)) return e;
-  if (!(theta >= 0.0 && theta <= 1.0) || !(omega > 0.0 && omega < 2.0 + 1e-12) || !(eps >= 0.0))
+  if (!(theta >= 0.0 && theta <= 1.0) || !(omega > 0.0 && omega < 2.0 + 1e-12) || !(eps >= 0.0)) {
+    Fprintf(0,
+            "%s: Theta %g must lie from 0 to 1, Omega %g above 0 and up to 2, Epsilon %g at "
+            "least 0\n",
+            name, theta, omega, eps);
     return COMPUTATION_FAILED;
+  }
   int capped = 0;
   return quorvel_guard([&] {
     const int rc = bs1d_fd_sor(in, N, M, theta, omega, eps, project, &kResPrice(met->Res),

@@ -89,7 +89,10 @@ std::vector<double> BrennanSchwartzCall_bckwd(std::vector<double> a, std::vector
 int lusolver(std::vector<std::vector<double>> &A, std::vector<double> &b) {
   const int n = static_cast<int>(b.size());
   KovaMat *M = kova_mat_create(n, n);
-  if (M == nullptr) return 1;
+  if (M == nullptr) {
+    Fprintf(0, "FD_Trasparent: no memory for the %d by %d interpolation system\n", n, n);
+    return 1;
+  }
   for (int i = 0; i < n; i++)
     for (int j = 0; j < n; j++) M->array[i * n + j] = A[i][j];
   KovaVect view = kova_vect_wrap_array(b.data(), n);
