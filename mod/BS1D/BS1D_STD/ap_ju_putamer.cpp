@@ -24,8 +24,15 @@ struct Market {
 // nu times the integral over [t1, t2] of e^{-nu u} N(d(u)), with
 // d(u) = (ln(x/y) + (r - q - z + phi sigma^2/2) u)/(sigma sqrt(u)); with
 // deriv set, its derivative in x.
-double ap_ju_integral(const Market &m, double t1, double t2, double x, double y, double z,
-                      double phi, double nu, bool deriv) {
+// One piece of the boundary: the time interval [t1, t2], the level y and
+// growth rate z.
+struct BoundaryPiece {
+  double t1, t2, y, z;
+};
+
+double ap_ju_integral(const Market &m, const BoundaryPiece &piece, double x, double phi, double nu,
+                      bool deriv) {
+  const double t1 = piece.t1, t2 = piece.t2, y = piece.y, z = piece.z;
   if (nu == 0.0) return 0.0;
   const double sg = m.sigma;
   const double a = (m.r - m.q - z + phi * sg * sg / 2.0) / sg, c = std::log(x / y) / sg;
@@ -88,10 +95,11 @@ PieceEquations equations(const Market &m, const Boundary &bd, int j) {
   for (int k = j; k <= bd.n; k++) {
     const double Y = bd.B[k] * std::exp(bd.b[k] * s);
     const double t1 = (k - 1) * h - s, t2 = k * h - s;
-    const double Ir = ap_ju_integral(m, t1, t2, x, Y, bd.b[k], -1.0, m.r, false);
-    const double Iq = ap_ju_integral(m, t1, t2, x, Y, bd.b[k], 1.0, m.q, false);
-    const double ISr = ap_ju_integral(m, t1, t2, x, Y, bd.b[k], -1.0, m.r, true);
-    const double ISq = ap_ju_integral(m, t1, t2, x, Y, bd.b[k], 1.0, m.q, true);
+    const BoundaryPiece piece{t1, t2, Y, bd.b[k]};
+    const double Ir = ap_ju_integral(m, piece, x, -1.0, m.r, false);
+    const double Iq = ap_ju_integral(m, piece, x, 1.0, m.q, false);
+    const double ISr = ap_ju_integral(m, piece, x, -1.0, m.r, true);
+    const double ISq = ap_ju_integral(m, piece, x, 1.0, m.q, true);
     V -= m.K * Ir - x * Iq;
     sum2 += m.K * ISr - Iq - x * ISq;
   }
@@ -211,8 +219,9 @@ double ap_ju_pricing(const Market &m, const Boundary &bd, double S) {
   double V = p + m.K * (1.0 - std::exp(-m.r * T)) - S * (1.0 - std::exp(-m.q * T));
   for (int k = 1; k <= bd.n; k++) {
     const double t1 = (k - 1) * h, t2 = k * h;
-    V -= m.K * ap_ju_integral(m, t1, t2, S, bd.B[k], bd.b[k], -1.0, m.r, false) -
-         S * ap_ju_integral(m, t1, t2, S, bd.B[k], bd.b[k], 1.0, m.q, false);
+    const BoundaryPiece piece{t1, t2, bd.B[k], bd.b[k]};
+    V -= m.K * ap_ju_integral(m, piece, S, -1.0, m.r, false) -
+         S * ap_ju_integral(m, piece, S, 1.0, m.q, false);
   }
   return V;
 }

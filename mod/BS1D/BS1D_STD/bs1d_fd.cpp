@@ -177,8 +177,11 @@ double sor_sweep(int N, double *V, const double *b, const double *psi, double om
 
 }  // namespace
 
-int bs1d_fd_sor(const Bs1dInputs &in, int n_space, int n_time, double theta, double omega,
-                double eps, bool project, double *price, double *delta, int *capped) {
+int bs1d_fd_sor(const Bs1dInputs &in, const Bs1dSorScheme &scheme, double *price, double *delta,
+                int *capped) {
+  const int n_space = scheme.n_space, n_time = scheme.n_time;
+  const double theta = scheme.theta, omega = scheme.omega, eps = scheme.eps;
+  const bool project = scheme.project;
   Bs1dFdGrid g;
   g.build(in, n_space, in.T / n_time, theta);
   const int N = g.N;
@@ -266,7 +269,7 @@ int bs1d_fd_sor_method(void *Opt, void *Mod, PricingMethod *met, bool project, c
   }
   int capped = 0;
   return quorvel_guard([&] {
-    const int rc = bs1d_fd_sor(in, N, M, theta, omega, eps, project, &kResPrice(met->Res),
+    const int rc = bs1d_fd_sor(in, {N, M, theta, omega, eps, project}, &kResPrice(met->Res),
                                &kResDelta(met->Res), &capped);
     bs1d_fd_report_cap(name, BS1D_FD_MAX_SWEEPS, capped);
     return rc;

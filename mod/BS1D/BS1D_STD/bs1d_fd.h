@@ -100,8 +100,13 @@ constexpr int BS1D_FD_MAX_SWEEPS = 5000;
 // successive over-relaxation (projected onto the payoff when `project`).
 // Returns 0 or an error index; *capped counts the time steps whose sweeps
 // stopped at the cap.
-int bs1d_fd_sor(const Bs1dInputs &in, int n_space, int n_time, double theta, double omega,
-                double eps, bool project, double *price, double *delta, int *capped);
+struct Bs1dSorScheme {
+  int n_space, n_time;
+  double theta, omega, eps;  // theta weight, relaxation factor, sweep tolerance
+  bool project;
+};
+int bs1d_fd_sor(const Bs1dInputs &in, const Bs1dSorScheme &scheme, double *price, double *delta,
+                int *capped);
 
 // The sizes of a log-price grid method against the law: at least
 // BS1D_FD_PER_SCALE intervals per standard deviation sigma sqrt(T) over the

@@ -19,8 +19,12 @@ int bs1d_binomial_tree(const Bs1dInputs &in, int N, double U, double D, double p
 // Trinomial lattice whose node j (0..2n) of step n has the spot
 // S m^n u^(j-n), with probabilities pu, pm, pd. With log_levels (m = 1) the
 // payoff is evaluated once per level. Returns 0 or 2.
-int bs1d_trinomial_tree(const Bs1dInputs &in, int N, double m, double u, double pu, double pm,
-                        double pd, bool log_levels, double *price, double *delta);
+struct Bs1dTrinomialMoves {
+  double m, u;        // drift factor per step and up ratio
+  double pu, pm, pd;  // the three probabilities
+};
+int bs1d_trinomial_tree(const Bs1dInputs &in, int N, const Bs1dTrinomialMoves &moves,
+                        bool log_levels, double *price, double *delta);
 
 // Cox-Ross-Rubinstein lattice rooted two steps before time 0: price at the
 // middle time-0 node, delta from the outer two. Returns 0 or 2.
@@ -28,8 +32,20 @@ int bs1d_extended_crr_tree(const Bs1dInputs &in, int N, double u, double pu, dou
                            double *delta);
 
 // One tilted (strike-midway) binomial tree of n steps; returns 0 or 2.
-int ChangPalmer(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t,
-                double r, double divid, double sigma);
+int ChangPalmer(const Bs1dInputs &in, int n, double *ptprice, double *ptdelta);
+
+// Richardson extrapolation of two trees of N and N/2 steps: tree(n, &price,
+// &delta) prices one; the results are 2 x (N tree) - (N/2 tree).
+template <class Tree>
+int bs1d_tree_richardson(PricingMethod *met, int N, Tree tree) {
+  double p1, d1, p2, d2;
+  int err = tree(N, &p1, &d1);
+  if (err == 0) err = tree(N / 2, &p2, &d2);
+  if (err != 0) return err;
+  kResPrice(met->Res) = 2.0 * p1 - p2;
+  kResDelta(met->Res) = 2.0 * d1 - d2;
+  return 0;
+}
 
 // Maturity phase of the adaptive-mesh lattice: fills that method's
 // file-level lattice state (not re-entrant).

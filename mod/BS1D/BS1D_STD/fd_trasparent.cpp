@@ -333,9 +333,9 @@ ThetaWeights theta_weights(double theta, double dt, double h, double mu, double 
 // M time steps of dt from the payoff on the nodes (into V, undiscounted):
 // the closed rows 0 and N - 1 take the transparent conditions' memory terms;
 // an American option is projected on its exercise value by Brennan-Schwartz.
-void trasparent_march(const Bs1dInputs &in, bool is_put, const TrasparentNodes &g,
-                      const ThetaWeights &w, int M, double dt, End &lo, End &hi,
-                      std::vector<double> &V) {
+void trasparent_march(const Bs1dInputs &in, const TrasparentNodes &g, const ThetaWeights &w, int M,
+                      double dt, End &lo, End &hi, std::vector<double> &V) {
+  const bool is_put = in.payoff->Compute == Put;
   const std::vector<double> &x = g.x;
   const int N = static_cast<int>(x.size());
   const double s0 = in.S, r = in.r, K = in.K(), h = g.h;
@@ -449,7 +449,7 @@ int trasparent(const Bs1dInputs &in, const Bs1dTrasparentGrid &sizes, double *pr
   for (int i = 0; i < N; i++) g.x[i] = x_min + i * h;
   far_field_tables(in, is_call, g, M, dt, lo, hi);
   std::vector<double> V;
-  trasparent_march(in, is_put, g, theta_weights(theta, dt, h, mu, sig2), M, dt, lo, hi, V);
+  trasparent_march(in, g, theta_weights(theta, dt, h, mu, sig2), M, dt, lo, hi, V);
 
   const std::vector<double> &x = g.x;
   const double disc = std::exp(-r * T);

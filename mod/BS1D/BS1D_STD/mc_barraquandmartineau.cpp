@@ -123,8 +123,16 @@ int payoff_outside_cells() {
 // exercise at date 0 only when no_start_exercise is 0. Returns 0,
 // MEMORY_ALLOCATION_FAILURE, or COMPUTATION_FAILED when a payoff cannot be
 // placed in a cell.
-int BaMa(double *price, long N, const Bs1dInputs &in, int C, int P, int gen, int M, double s0,
+// The sample's sizes: paths, cells per date, pilot runs, the generator.
+struct BamaSample {
+  long N;
+  int C, P, gen;
+};
+
+int BaMa(double *price, const Bs1dInputs &in, const BamaSample &sample, int M, double s0,
          int no_start_exercise) {
+  const long N = sample.N;
+  const int C = sample.C, P = sample.P, gen = sample.gen;
   *price = 0.0;
   Workspace ws;
   const int st = ws.allocate(C, M);
@@ -223,9 +231,9 @@ int BaMa(double *price, long N, const Bs1dInputs &in, int C, int P, int gen, int
 
 // Price at spot s0: Bermudan with M dates, or the Geske-Johnson combination
 // of the runs with 4, 3 and 2 dates (in this order) when M is 0.
-int bama_price(double *out, long N, const Bs1dInputs &in, int C, int P, int gen, int M, double s0) {
+int bama_price(double *out, const Bs1dInputs &in, const BamaSample &sample, int M, double s0) {
   return bermudan_or_geske_johnson(out, M, true, [&](double *p, int m, int no_start_exercise) {
-    return BaMa(p, N, in, C, P, gen, m, s0, no_start_exercise);
+    return BaMa(p, in, sample, m, s0, no_start_exercise);
   });
 }
 
@@ -269,8 +277,8 @@ int CALC_BS1D_STD_MC_BarraquandMartineau(void *Opt, void *Mod, PricingMethod *me
 
   // The bumped price continues the same generator stream.
   double price = 0.0, bumped = 0.0;
-  int st = bama_price(&price, N, in, C, P, gen, M, in.S);
-  if (st == 0) st = bama_price(&bumped, N, in, C, P, gen, M, in.S * (1.0 + h));
+  int st = bama_price(&price, in, {N, C, P, gen}, M, in.S);
+  if (st == 0) st = bama_price(&bumped, in, {N, C, P, gen}, M, in.S * (1.0 + h));
   if (st != 0) return st;
   const double delta = (bumped - price) / (in.S * h);
   // Spots that overflow along the paths give no usable price.
@@ -282,8 +290,9 @@ int CALC_BS1D_STD_MC_BarraquandMartineau(void *Opt, void *Mod, PricingMethod *me
   // the bumped run.
   double error = 0.0;
   st = sectioned_error(&error, [&](double *p) {
-    return bama_price(p, std::max(N / kErrorSections, 1L), in, C, std::max(P / kErrorSections, 1),
-                      gen, M, in.S);
+    const BamaSample section{std::max(N / kErrorSections, 1L), C, std::max(P / kErrorSections, 1),
+                             gen};
+    return bama_price(p, in, section, M, in.S);
   });
   if (st != 0) return st;
   kResultPrice(met->Res) = price;

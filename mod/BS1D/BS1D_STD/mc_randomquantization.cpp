@@ -145,8 +145,16 @@ int nearest_sorted(const double *v, const int *idx, int w, double s) {
 // spot s0 on a tree of w quantizer points per date; exercise at date 0 only
 // when no_start_exercise is 0. Needs 1 <= w < N and M >= 2. Returns 0 or
 // MEMORY_ALLOCATION_FAILURE.
-int RaQ(double *price, double *error, long N, const Bs1dInputs &in, int w, int gen, int M,
+// The sample's sizes: paths, quantizer points per date, the generator.
+struct RaqSample {
+  long N;
+  int w, gen;
+};
+
+int RaQ(double *price, double *error, const Bs1dInputs &in, const RaqSample &sample, int M,
         double s0, int no_start_exercise) {
+  const long N = sample.N;
+  const int w = sample.w, gen = sample.gen;
   *price = 0.0;
   *error = 0.0;
   Workspace ws;
@@ -278,11 +286,11 @@ int RaQ(double *price, double *error, long N, const Bs1dInputs &in, int w, int g
 
 // Price at spot s0: Bermudan with M dates, or the Geske-Johnson combination
 // of the runs with 2, 3 and 4 dates (in this order) when M is 0.
-int raq_price(double *out, double *error, long N, const Bs1dInputs &in, int w, int gen, int M,
+int raq_price(double *out, double *error, const Bs1dInputs &in, const RaqSample &sample, int M,
               double s0) {
   return bermudan_or_geske_johnson(out, error, M, false,
                                    [&](double *p, double *e, int m, int no_start_exercise) {
-                                     return RaQ(p, e, N, in, w, gen, m, s0, no_start_exercise);
+                                     return RaQ(p, e, in, sample, m, s0, no_start_exercise);
                                    });
 }
 
@@ -324,12 +332,12 @@ int CALC_BS1D_STD_MC_RandomQuantization(void *Opt, void *Mod, PricingMethod *met
   if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
 
   double price = 0.0, bumped = 0.0, error = 0.0, bumped_error = 0.0;
-  st = raq_price(&price, &error, N, in, w, gen, M, in.S);
+  st = raq_price(&price, &error, in, {N, w, gen}, M, in.S);
   if (st != 0) return st;
   // The bumped run uses the same random numbers (common random numbers).
   st = kova_rand_init(gen, 1, N);
   if (st != 0) return st;
-  st = raq_price(&bumped, &bumped_error, N, in, w, gen, M, in.S * (1.0 + h));
+  st = raq_price(&bumped, &bumped_error, in, {N, w, gen}, M, in.S * (1.0 + h));
   if (st != 0) return st;
   const double delta = (bumped - price) / (in.S * h);
   // Spots that overflow along the paths give no usable price.
