@@ -7,6 +7,7 @@
 #include "common/record_builder.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
+#include "mod/BS1D/bs1d.h"
 
 int bs1d_barrier_mc_refuse(long N, int gen, double increment, double confidence) {
   if (N < 2) {
@@ -105,13 +106,5 @@ void bs1d_barrier_mc_results(PricingMethod *met, const Bs1dBarrierMcSums &s, lon
   const double price = s.v / n, delta = s.d / n;
   const double err_price = std::sqrt(std::fmax(s.v2 / n - price * price, 0.0)) / std::sqrt(n - 1);
   const double err_delta = std::sqrt(std::fmax(s.d2 / n - delta * delta, 0.0)) / std::sqrt(n - 1);
-  VAR *res = met->Res;
-  kResPrice(res) = price;
-  kResDelta(res) = delta;
-  kResErrorPrice(res) = err_price;
-  kResErrorDelta(res) = err_delta;
-  kResInfPrice(res) = price - z * err_price;
-  kResSupPrice(res) = price + z * err_price;
-  kResInfDelta(res) = delta - z * err_delta;
-  kResSupDelta(res) = delta + z * err_delta;
+  bs1d_mc_store_results(met->Res, price, delta, err_price, err_delta, z);
 }

@@ -49,6 +49,33 @@ constexpr DynamicTest bs1d_hedge_record(
   return bs1d_hedge_record(name, params, simulator, results.v, results.n, chk_test, check, init);
 }
 
+// The first entries of every test's list: the generator and the number of
+// paths; the tests that rebalance on a fixed grid of dates go on with the
+// number of dates and of rebalancings.
+enum Bs1dHedgeStepsParam {
+  BS1D_HEDGE_GENERATOR = 0,
+  BS1D_HEDGE_PATHS,
+  BS1D_HEDGE_STEPS,
+  BS1D_HEDGE_HEDGES
+};
+inline constexpr VAR bs1d_hedge_generator_var =
+    quorvel_int_var("RandomGenerator", QUORVEL_INTEGERTYPE, 0);
+constexpr QuorvelVarList bs1d_hedge_steps_params(long paths, long steps, long hedges) {
+  return quorvel_list({bs1d_hedge_generator_var,
+                       quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, paths),
+                       quorvel_long_var("StepNumber", QUORVEL_COUNTTYPE, steps),
+                       quorvel_long_var("HedgeNumber", QUORVEL_COUNTTYPE, hedges)});
+}
+inline constexpr QuorvelVarList bs1d_hedge_steps_bound = bs1d_hedge_steps_params(1, 1, 1);
+inline constexpr auto kBs1dHedgeGenerator =
+    quorvel_param<int>(bs1d_hedge_steps_bound, BS1D_HEDGE_GENERATOR, "RandomGenerator");
+inline constexpr auto kBs1dHedgePaths =
+    quorvel_param<long>(bs1d_hedge_steps_bound, BS1D_HEDGE_PATHS, "PathNumber");
+inline constexpr auto kBs1dHedgeSteps =
+    quorvel_param<long>(bs1d_hedge_steps_bound, BS1D_HEDGE_STEPS, "StepNumber");
+inline constexpr auto kBs1dHedgeHedges =
+    quorvel_param<long>(bs1d_hedge_steps_bound, BS1D_HEDGE_HEDGES, "HedgeNumber");
+
 // A vector result, created empty by the test's initialiser.
 constexpr VAR bs1d_hedge_vector(const char *name) {
   return quorvel_storage_var(name, QUORVEL_VECTORTYPE);

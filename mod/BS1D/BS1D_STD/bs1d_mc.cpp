@@ -147,14 +147,6 @@ int bs1d_mc_run(void *Opt, void *Mod, PricingMethod *met,
     delta += std::exp(-in.q * in.T);
     in.payoff->Compute = Call;
   }
-  VAR *res = met->Res;
-  kResPrice(res) = price;
-  kResDelta(res) = delta;
-  kResErrorPrice(res) = err_price;
-  kResErrorDelta(res) = err_delta;
-  kResInfPrice(res) = price - z * err_price;
-  kResSupPrice(res) = price + z * err_price;
-  kResInfDelta(res) = delta - z * err_delta;
-  kResSupDelta(res) = delta + z * err_delta;
+  bs1d_mc_store_results(met->Res, price, delta, err_price, err_delta, z);
   return 0;
 }

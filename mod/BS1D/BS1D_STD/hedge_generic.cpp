@@ -26,8 +26,7 @@ enum Result { RES_EXERCISE_TIME = 4, RES_TIME = 5, RES_SPOT_TARGET = 12, RES_EXE
 constexpr int N_SERIES_VECTORS = 7;  // "Time" and the stock and P&L copies
 
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("RandomGenerator", QUORVEL_INTEGERTYPE, 0),
-                  quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 1000),
+    quorvel_list({bs1d_hedge_generator_var, quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 1000),
                   quorvel_long_var("HedgeNumber", QUORVEL_COUNTTYPE, 250),
                   quorvel_int_var("exerciseType", QUORVEL_BOOLTYPE, 0),
                   quorvel_int_var("BrownianBridge", QUORVEL_BOOLTYPE, 1),

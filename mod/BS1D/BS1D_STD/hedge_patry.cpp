@@ -27,22 +27,9 @@ constexpr QuorvelParam<double> kMetOptimalDelta{MET_OPTIMAL_DELTA, "OptimalDelta
 constexpr QuorvelParam<double> kMetOptimalPrice{MET_OPTIMAL_PRICE, "OptimalPrice"};
 constexpr QuorvelParam<int> kMetHedgeNow{MET_HEDGE_NOW, "HedgeNow"};
 
-enum Param { PAR_GENERATOR = 0, PAR_PATHS, PAR_STEPS, PAR_HEDGES };
 // The tests' parameter lists: the tree test holds the first two entries.
-constexpr VAR kGeneratorVar = quorvel_int_var("RandomGenerator", QUORVEL_INTEGERTYPE, 0);
-constexpr VAR kPathsVar = quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 1);
-constexpr QuorvelVarList kTreeTestParams = quorvel_list({kGeneratorVar, kPathsVar});
-constexpr QuorvelVarList kTestParams =
-    quorvel_list({kGeneratorVar, kPathsVar, quorvel_long_var("StepNumber", QUORVEL_COUNTTYPE, 100),
-                  quorvel_long_var("HedgeNumber", QUORVEL_COUNTTYPE, 10)});
-constexpr auto kGenerator = quorvel_param<int>(kTestParams, PAR_GENERATOR, "RandomGenerator");
-constexpr auto kPaths = quorvel_param<long>(kTestParams, PAR_PATHS, "PathNumber");
-constexpr auto kSteps = quorvel_param<long>(kTestParams, PAR_STEPS, "StepNumber");
-constexpr auto kHedges = quorvel_param<long>(kTestParams, PAR_HEDGES, "HedgeNumber");
-static_assert(quorvel_slot_fits<int>(kTreeTestParams.v, kTreeTestParams.n, PAR_GENERATOR,
-                                     "RandomGenerator") &&
-              quorvel_slot_fits<long>(kTreeTestParams.v, kTreeTestParams.n, PAR_PATHS,
-                                      "PathNumber"));
+constexpr QuorvelVarList kTestParams = bs1d_hedge_steps_params(1, 100, 10);
+constexpr QuorvelVarList kTreeTestParams = quorvel_list({kTestParams.v[0], kTestParams.v[1]});
 constexpr int RES_TIME = 5;  // after the five statistics
 constexpr int N_VECTORS = 16;
 
@@ -71,8 +58,8 @@ class MethodRestore {
 
 int simulate(const Bs1dHedgeEnv &e, DynamicTest *t, long n, long H, bool on_tree) {
   PricingMethod *met = e.met;
-  const int gen = kGenerator(t->Par);
-  const long paths = kPaths(t->Par);
+  const int gen = kBs1dHedgeGenerator(t->Par);
+  const long paths = kBs1dHedgePaths(t->Par);
   int code = bs1d_hedge_sizes(n, paths, H);
   if (code != 0) return code;
   if ((code = bs1d_hedge_generator(gen, 1, paths)) != 0) return code;
@@ -161,8 +148,8 @@ int BS1D_STD_Init(DynamicTest *t, Option *) {
   static int first = 1;
   if (first != 0) {
     first = 0;
-    kGenerator(t->Par) = 0;
-    kPaths(t->Par) = 1;
+    kBs1dHedgeGenerator(t->Par) = 0;
+    kBs1dHedgePaths(t->Par) = 1;
   }
   bs1d_hedge_create_vectors(t);
   return 0;
@@ -174,10 +161,10 @@ int BS1D_STD_Init(DynamicTest *t, Option *) {
   static int first = 1;
   if (first != 0) {
     first = 0;
-    kGenerator(t->Par) = 0;
-    kPaths(t->Par) = 1;
-    kSteps(t->Par) = 100;
-    kHedges(t->Par) = 10;
+    kBs1dHedgeGenerator(t->Par) = 0;
+    kBs1dHedgePaths(t->Par) = 1;
+    kBs1dHedgeSteps(t->Par) = 100;
+    kBs1dHedgeHedges(t->Par) = 10;
   }
   bs1d_hedge_create_vectors(t);
   return 0;
@@ -207,7 +194,7 @@ int CALC_BS1D_STD_DynamicHedgingSimulatorPatry(void *Opt, void *Mod, PricingMeth
 
 int CALC_BS1D_STD_DynamicHedgingSimulatorPatry1(void *Opt, void *Mod, PricingMethod *met,
                                                 DynamicTest *t) {
-  return run(Opt, Mod, met, t, kSteps(t->Par), kHedges(t->Par), false);
+  return run(Opt, Mod, met, t, kBs1dHedgeSteps(t->Par), kBs1dHedgeHedges(t->Par), false);
 }
 
 int CHK_TEST_BS1D_STD_MET_testpatry(Option *, Model *, PricingMethod *met) {

@@ -17,9 +17,9 @@ namespace {
 
 enum Rule { DELTA_BAND, PL_BAND, PERIODIC };
 
-// Parameter positions: the band tests, then the periodic test.
+// Parameter positions of the band tests (the periodic test has the shared
+// list of the tests on a grid of dates).
 enum BandParam { BAND_GENERATOR = 0, BAND_PATHS, BAND_HEDGES, BAND_TARGET };
-enum PeriodicParam { PER_GENERATOR = 0, PER_PATHS, PER_STEPS, PER_HEDGES };
 // Result positions: statistics 0 to 4, then the band tests' hedge counts.
 enum Result {
   RES_NB_MIN = 5,
@@ -31,7 +31,7 @@ enum Result {
 };
 constexpr int N_VECTORS = 16;
 
-constexpr VAR kGeneratorVar = quorvel_int_var("RandomGenerator", QUORVEL_INTEGERTYPE, 0);
+constexpr VAR kGeneratorVar = bs1d_hedge_generator_var;
 constexpr VAR kPaths1000 = quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 1000);
 constexpr VAR kHedges250 = quorvel_long_var("HedgeNumber", QUORVEL_COUNTTYPE, 250);
 
@@ -58,10 +58,7 @@ constexpr QuorvelVarList kDeltaBandParams =
                   quorvel_real_var("DeltaTarget", QUORVEL_REALTYPE, 0.1)});
 constexpr QuorvelVarList kPlBandParams = quorvel_list(
     {kGeneratorVar, kPaths1000, kHedges250, quorvel_real_var("P&L_Target", QUORVEL_REALTYPE, 0.1)});
-constexpr QuorvelVarList kPeriodicParams =
-    quorvel_list({kGeneratorVar, quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 10),
-                  quorvel_long_var("StepNumber", QUORVEL_COUNTTYPE, 200),
-                  quorvel_long_var("HedgeNumber", QUORVEL_COUNTTYPE, 20)});
+constexpr QuorvelVarList kPeriodicParams = bs1d_hedge_steps_params(10, 200, 20);
 constexpr VAR kBandResults[] = {BS1D_HEDGE_STATISTICS, BS1D_HEDGE_COUNTS,
                                 BS1D_HEDGE_SERIES_VECTORS};
 constexpr VAR kPeriodicResults[] = {BS1D_HEDGE_STATISTICS, BS1D_HEDGE_SERIES_VECTORS};
@@ -76,11 +73,6 @@ static_assert(quorvel_slot_fits<double>(kPlBandParams.v, kPlBandParams.n, BAND_T
                                         "P&L_Target") &&
               quorvel_slot_fits<long>(kPlBandParams.v, kPlBandParams.n, BAND_HEDGES,
                                       "HedgeNumber"));
-constexpr auto kPerGenerator =
-    quorvel_param<int>(kPeriodicParams, PER_GENERATOR, "RandomGenerator");
-constexpr auto kPerPaths = quorvel_param<long>(kPeriodicParams, PER_PATHS, "PathNumber");
-constexpr auto kPerSteps = quorvel_param<long>(kPeriodicParams, PER_STEPS, "StepNumber");
-constexpr auto kPerHedges = quorvel_param<long>(kPeriodicParams, PER_HEDGES, "HedgeNumber");
 constexpr auto kResNbMin = quorvel_param<int>(kBandResults, RES_NB_MIN, "NbHedgemin");
 constexpr auto kResNbMax = quorvel_param<int>(kBandResults, RES_NB_MAX, "NbHedgemax");
 constexpr auto kResNbMean = quorvel_param<int>(kBandResults, RES_NB_MEAN, "NbHedgemean");
@@ -251,10 +243,10 @@ int BS1D_STD_Init(DynamicTest *t, Option *) {
   static int first = 1;
   if (first != 0) {
     first = 0;
-    kPerGenerator(t->Par) = 0;
-    kPerPaths(t->Par) = 10;
-    kPerSteps(t->Par) = 200;
-    kPerHedges(t->Par) = 20;
+    kBs1dHedgeGenerator(t->Par) = 0;
+    kBs1dHedgePaths(t->Par) = 10;
+    kBs1dHedgeSteps(t->Par) = 200;
+    kBs1dHedgeHedges(t->Par) = 20;
   }
   bs1d_hedge_create_vectors(t);
   return 0;
@@ -262,7 +254,7 @@ int BS1D_STD_Init(DynamicTest *t, Option *) {
 
 // Refuses a plan whose rebalancings would not fit the record.
 int check(int mode, Planning *, DynamicTest *t) {
-  const long steps = kPerSteps(t->Par), hedges = kPerHedges(t->Par);
+  const long steps = kBs1dHedgeSteps(t->Par), hedges = kBs1dHedgeHedges(t->Par);
   if (periodic_plan_ok(steps, hedges)) return 0;
   if (mode != 3) Fprintf(mode == 4 ? 1 : mode, "HedgeNumber must divide StepNumber (or be 0)\n");
   return 1;
@@ -283,10 +275,15 @@ int CALC_BS1D_STD_DynamicHedgingSimulatorPatry5(void *Opt, void *Mod, PricingMet
 
 int CALC_BS1D_STD_DynamicHedgingSimulatorTempsdeter1(void *Opt, void *Mod, PricingMethod *met,
                                                      DynamicTest *t) {
-  const long hedges = kPerHedges(t->Par);
-  const Plan p = {
-      PERIODIC, kPerGenerator(t->Par), kPerPaths(t->Par), kPerSteps(t->Par), hedges, hedges,
-      0.0,      RES_PERIODIC_TIME};
+  const long hedges = kBs1dHedgeHedges(t->Par);
+  const Plan p = {PERIODIC,
+                  kBs1dHedgeGenerator(t->Par),
+                  kBs1dHedgePaths(t->Par),
+                  kBs1dHedgeSteps(t->Par),
+                  hedges,
+                  hedges,
+                  0.0,
+                  RES_PERIODIC_TIME};
   return run(Opt, Mod, met, t, p);
 }
 
