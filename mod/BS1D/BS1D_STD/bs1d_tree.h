@@ -69,6 +69,57 @@ struct Bs1dHedgeLattice {
   }
 };
 
+// The discrete-hedging tree methods (TR_Patry, TR_Patry1): their first
+// three parameters, their results, and the slots of both, which the hedging
+// tests that drive them read and write too.
+enum Bs1dPatryParam {
+  BS1D_PATRY_STEP_NUMBER = 0,
+  BS1D_PATRY_HEDGE_NUMBER,
+  BS1D_PATRY_CURRENT_DELTA,
+  BS1D_PATRY_NPAR
+};
+inline constexpr QuorvelVarList bs1d_patry_params =
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("HedgeNumber", QUORVEL_INTEGERTYPE, 10),
+                  quorvel_real_var("CurrentDelta", QUORVEL_REALTYPE, 0.0, QUORVEL_HIDDEN)});
+static_assert(bs1d_patry_params.n == BS1D_PATRY_NPAR);
+inline constexpr auto kBs1dPatryStepNumber =
+    quorvel_param<int>(bs1d_patry_params, BS1D_PATRY_STEP_NUMBER, "StepNumber");
+inline constexpr auto kBs1dPatryHedgeNumber =
+    quorvel_param<int>(bs1d_patry_params, BS1D_PATRY_HEDGE_NUMBER, "HedgeNumber");
+inline constexpr auto kBs1dPatryCurrentDelta =
+    quorvel_param<double>(bs1d_patry_params, BS1D_PATRY_CURRENT_DELTA, "CurrentDelta");
+
+enum Bs1dPatryResult {
+  BS1D_PATRY_OPTIMAL_DELTA = 0,
+  BS1D_PATRY_VARIANCE,
+  BS1D_PATRY_OPTIMAL_PRICE,
+  BS1D_PATRY_HEDGE_NOW
+};
+inline constexpr QuorvelVarList bs1d_patry_results = quorvel_list(
+    {quorvel_result("OptimalDelta"), quorvel_result("Variance"), quorvel_result("OptimalPrice"),
+     quorvel_int_var("HedgeNow", QUORVEL_BOOLTYPE, 0)});
+inline constexpr auto kBs1dPatryOptimalDelta =
+    quorvel_param<double>(bs1d_patry_results, BS1D_PATRY_OPTIMAL_DELTA, "OptimalDelta");
+inline constexpr auto kBs1dPatryVariance =
+    quorvel_param<double>(bs1d_patry_results, BS1D_PATRY_VARIANCE, "Variance");
+inline constexpr auto kBs1dPatryOptimalPrice =
+    quorvel_param<double>(bs1d_patry_results, BS1D_PATRY_OPTIMAL_PRICE, "OptimalPrice");
+inline constexpr auto kBs1dPatryHedgeNow =
+    quorvel_param<int>(bs1d_patry_results, BS1D_PATRY_HEDGE_NOW, "HedgeNow");
+
+// Sets the method's parameters to params' defaults and its results to 0 on
+// the first initialisation.
+inline int bs1d_patry_init(PricingMethod *met, const QuorvelVarList &params) {
+  if (quorvel_method_defaults(met, params)) {
+    kBs1dPatryOptimalDelta(met->Res) = 0.0;
+    kBs1dPatryVariance(met->Res) = 0.0;
+    kBs1dPatryOptimalPrice(met->Res) = 0.0;
+    kBs1dPatryHedgeNow(met->Res) = 0;
+  }
+  return 0;
+}
+
 // Builds the lattice and the first backward pass: A, B and, per node, D =
 // the variance of the terminal hedging error when holding either the best
 // constant delta (node_delta false) or the node's one-step delta E (true)

@@ -11,21 +11,9 @@
 #include "common/error_msg.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_hedge.h"
+#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {
-
-// Parameters and results of the tree methods the tests drive.
-enum MethodParam { MET_STEP_NUMBER = 0, MET_HEDGE_NUMBER = 1, MET_CURRENT_DELTA = 2 };
-enum MethodResult { MET_OPTIMAL_DELTA = 0, MET_OPTIMAL_PRICE = 2, MET_HEDGE_NOW = 3 };
-
-// Slots of those entries: the lists are the tree methods' own, defined in
-// their files, with these labels and storages at these positions.
-constexpr QuorvelParam<int> kMetStepNumber{MET_STEP_NUMBER, "StepNumber"};
-constexpr QuorvelParam<int> kMetHedgeNumber{MET_HEDGE_NUMBER, "HedgeNumber"};
-constexpr QuorvelParam<double> kMetCurrentDelta{MET_CURRENT_DELTA, "CurrentDelta"};
-constexpr QuorvelParam<double> kMetOptimalDelta{MET_OPTIMAL_DELTA, "OptimalDelta"};
-constexpr QuorvelParam<double> kMetOptimalPrice{MET_OPTIMAL_PRICE, "OptimalPrice"};
-constexpr QuorvelParam<int> kMetHedgeNow{MET_HEDGE_NOW, "HedgeNow"};
 
 // The tests' parameter lists: the tree test holds the first two entries.
 constexpr QuorvelVarList kTestParams = bs1d_hedge_steps_params(1, 100, 10);
@@ -39,13 +27,13 @@ class MethodRestore {
  public:
   explicit MethodRestore(PricingMethod *met)
       : met_(met),
-        steps_(kMetStepNumber(met->Par)),
-        hedges_(kMetHedgeNumber(met->Par)),
-        delta_(kMetCurrentDelta(met->Par)) {}
+        steps_(kBs1dPatryStepNumber(met->Par)),
+        hedges_(kBs1dPatryHedgeNumber(met->Par)),
+        delta_(kBs1dPatryCurrentDelta(met->Par)) {}
   ~MethodRestore() {
-    kMetStepNumber(met_->Par) = steps_;
-    kMetHedgeNumber(met_->Par) = hedges_;
-    kMetCurrentDelta(met_->Par) = delta_;
+    kBs1dPatryStepNumber(met_->Par) = steps_;
+    kBs1dPatryHedgeNumber(met_->Par) = hedges_;
+    kBs1dPatryCurrentDelta(met_->Par) = delta_;
   }
   MethodRestore(const MethodRestore &) = delete;
   MethodRestore &operator=(const MethodRestore &) = delete;
@@ -73,21 +61,21 @@ int simulate(const Bs1dHedgeEnv &e, DynamicTest *t, long n, long H, bool on_tree
     if (on_tree) return kova_rand_uni(gen) > p_up ? d * S : u * S;
     return S * std::exp(e.sigma * sqdt * kova_rand_normal(gen)) * drift;
   };
-  auto optimal_delta = [&] { return kMetOptimalDelta(met->Res); };
-  auto optimal_price = [&] { return kMetOptimalPrice(met->Res); };
+  auto optimal_delta = [&] { return kBs1dPatryOptimalDelta(met->Res); };
+  auto optimal_price = [&] { return kBs1dPatryOptimalPrice(met->Res); };
 
   Bs1dHedgeSeries s(n, H);
   if ((code = bs1d_hedge_size_results(t, RES_TIME, N_VECTORS, n, H, e.t0, dt)) != 0) return code;
 
   Bs1dHedgeStats stats;
   for (long path = 0; path < paths; path++) {
-    kMetCurrentDelta(met->Par) = 0.0;
-    kMetStepNumber(met->Par) = static_cast<int>(n);
-    kMetHedgeNumber(met->Par) = static_cast<int>(H);
+    kBs1dPatryCurrentDelta(met->Par) = 0.0;
+    kBs1dPatryStepNumber(met->Par) = static_cast<int>(n);
+    kBs1dPatryHedgeNumber(met->Par) = static_cast<int>(H);
     if ((code = e.price(e.t0, e.S0)) != 0) return code;
-    kMetStepNumber(met->Par)--;
+    kBs1dPatryStepNumber(met->Par)--;
     double delta = optimal_delta();
-    kMetCurrentDelta(met->Par) = delta;
+    kBs1dPatryCurrentDelta(met->Par) = delta;
     double S = e.S0, date = e.t0;
     double cash = carry(optimal_price() - delta * e.S0, delta, e.S0);
     s.delta[0] = delta;
@@ -101,10 +89,10 @@ int simulate(const Bs1dHedgeEnv &e, DynamicTest *t, long n, long H, bool on_tree
       date += dt;
       if ((code = e.price(date, S)) != 0) return code;
       double next = delta;
-      if (kMetHedgeNow(met->Res) == 0) {
+      if (kBs1dPatryHedgeNow(met->Res) == 0) {
         next = optimal_delta();
-        kMetCurrentDelta(met->Par) = next;
-        kMetHedgeNumber(met->Par)--;
+        kBs1dPatryCurrentDelta(met->Par) = next;
+        kBs1dPatryHedgeNumber(met->Par)--;
         // The method asks for at most H rebalancings; the record holds no more.
         if (j <= H) {
           s.rec_t[j] = date;
@@ -113,7 +101,7 @@ int simulate(const Bs1dHedgeEnv &e, DynamicTest *t, long n, long H, bool on_tree
         }
       }
       s.delta[k] = next;
-      kMetStepNumber(met->Par)--;
+      kBs1dPatryStepNumber(met->Par)--;
       s.spot[k] = S;
       cash -= (next - delta) * S;
       s.pl[k] = cash - optimal_price() + S * next;
@@ -189,7 +177,8 @@ int BS1D_STD_Init(DynamicTest *t, Option *) {
 int CALC_BS1D_STD_DynamicHedgingSimulatorPatry(void *Opt, void *Mod, PricingMethod *met,
                                                DynamicTest *t) {
   // The tree test hedges with the method's own step and hedge counts.
-  return run(Opt, Mod, met, t, kMetStepNumber(met->Par), kMetHedgeNumber(met->Par), true);
+  return run(Opt, Mod, met, t, kBs1dPatryStepNumber(met->Par), kBs1dPatryHedgeNumber(met->Par),
+             true);
 }
 
 int CALC_BS1D_STD_DynamicHedgingSimulatorPatry1(void *Opt, void *Mod, PricingMethod *met,

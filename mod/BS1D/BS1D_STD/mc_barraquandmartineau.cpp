@@ -237,16 +237,6 @@ int bama_price(double *out, const Bs1dInputs &in, const BamaSample &sample, int 
   });
 }
 
-// "Price", "Delta", and the standard error of the price.
-enum Result_ { BAMA_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
-constexpr QuorvelVarList kResults =
-    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
-constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
-constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
-constexpr auto kResultBamaErrorPrice =
-    quorvel_param<double>(kResults, BAMA_ERROR_PRICE, "Error Price");
-static_assert(kResults.n == NRES);
-
 }  // namespace
 
 int CALC_BS1D_STD_MC_BarraquandMartineau(void *Opt, void *Mod, PricingMethod *met) {
@@ -266,11 +256,7 @@ int CALC_BS1D_STD_MC_BarraquandMartineau(void *Opt, void *Mod, PricingMethod *me
   if (P < 1)
     return quorvel_refuse_param(name, "Size of grid initialising sample", P,
                                 "it must be at least 1");
-  if (M < 0 || M == 1)
-    return quorvel_refuse_param(name, "Number of Exercise Dates (0->Geske Johnson Formulae", M,
-                                "it must be 0 (Geske-Johnson) or at least 2");
-  if (!(h > 0.0))
-    return quorvel_refuse_param(name, "Delta Increment Rel", h, "it must be positive");
+  if (const int e = bs1d_amer_mc_refuse_dates(name, M, h)) return e;
   const int init = kova_rand_init(gen, 1, N);
   if (init != 0) return init;
   if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
@@ -295,12 +281,12 @@ int CALC_BS1D_STD_MC_BarraquandMartineau(void *Opt, void *Mod, PricingMethod *me
     return bama_price(p, in, section, M, in.S);
   });
   if (st != 0) return st;
-  kResultPrice(met->Res) = price;
-  kResultDelta(met->Res) = delta;
-  kResultBamaErrorPrice(met->Res) = error;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
+  kBs1dAmerMcErrorPrice(met->Res) = error;
   return 0;
 }
 
 PricingMethod BS1D_STD_MC_BarraquandMartineau = quorvel_method(
-    "MC_BarraquandMartineau", kParams, CALC_BS1D_STD_MC_BarraquandMartineau, kResults,
+    "MC_BarraquandMartineau", kParams, CALC_BS1D_STD_MC_BarraquandMartineau, bs1d_amer_mc_results,
     quorvel_chk_accepts<bs1d_std_american_only>, CHK_mc, quorvel_method_init<kParams>);

@@ -69,15 +69,6 @@ constexpr auto kDimensionApproximation =
 constexpr auto kNumberOfExerciseDates = quorvel_param<int>(
     kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates (0->Geske Johnson Formulae");
 
-// "Price", "Delta", and the standard error of the price.
-enum Result_ { LS_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
-constexpr QuorvelVarList kResults =
-    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
-constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
-constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
-constexpr auto kResultLsErrorPrice = quorvel_param<double>(kResults, LS_ERROR_PRICE, "Error Price");
-static_assert(kResults.n == NRES);
-
 // x^1 .. x^(n-1) into p[1..n-1] (p[0] = 1), each formed by squaring exactly as
 // kova_pow_i forms it (the product of the squares x^(2^k) of the set bits,
 // lowest first), so that the values agree with it to the last bit.
@@ -192,11 +183,7 @@ int CALC_BS1D_STD_MC_LongstaffSchwartz(void *Opt, void *Mod, PricingMethod *met)
     return quorvel_refuse_param(name, "Dimension Approximation", D, "it must be at least 1");
   if (basis_key < 1 || basis_key > 3)
     return quorvel_refuse_param(name, "Basis", basis_key, "it must be 1, 2 or 3");
-  if (M < 0 || M == 1)
-    return quorvel_refuse_param(name, "Number of Exercise Dates (0->Geske Johnson Formulae", M,
-                                "it must be 0 (Geske-Johnson) or at least 2");
-  if (!(h > 0.0))
-    return quorvel_refuse_param(name, "Delta Increment Rel", h, "it must be positive");
+  if (const int e = bs1d_amer_mc_refuse_dates(name, M, h)) return e;
   const int init = kova_rand_init(gen, 1, N);
   if (init != 0) return init;
   if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
@@ -206,12 +193,12 @@ int CALC_BS1D_STD_MC_LongstaffSchwartz(void *Opt, void *Mod, PricingMethod *met)
   int st = lsm_price(&price, &error, in, sample, in.S, M);
   if (st == 0) st = lsm_price(&bumped, &bumped_error, in, sample, in.S * (1.0 + h), M);
   if (st != 0) return st;
-  kResultPrice(met->Res) = price;
-  kResultDelta(met->Res) = (bumped - price) / (in.S * h);
-  kResultLsErrorPrice(met->Res) = error;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = (bumped - price) / (in.S * h);
+  kBs1dAmerMcErrorPrice(met->Res) = error;
   return 0;
 }
 
 PricingMethod BS1D_STD_MC_LongstaffSchwartz = quorvel_method(
-    "MC_LongstaffSchwartz", kParams, CALC_BS1D_STD_MC_LongstaffSchwartz, kResults,
+    "MC_LongstaffSchwartz", kParams, CALC_BS1D_STD_MC_LongstaffSchwartz, bs1d_amer_mc_results,
     quorvel_chk_accepts<bs1d_std_american_only>, CHK_mc, quorvel_method_init<kParams>);

@@ -294,16 +294,6 @@ int raq_price(double *out, double *error, const Bs1dInputs &in, const RaqSample 
                                    });
 }
 
-// "Price", "Delta", and the standard error of the price.
-enum Result_ { RAQ_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
-constexpr QuorvelVarList kResults =
-    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
-constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
-constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
-constexpr auto kResultRaqErrorPrice =
-    quorvel_param<double>(kResults, RAQ_ERROR_PRICE, "Error Price");
-static_assert(kResults.n == NRES);
-
 }  // namespace
 
 int CALC_BS1D_STD_MC_RandomQuantization(void *Opt, void *Mod, PricingMethod *met) {
@@ -322,11 +312,7 @@ int CALC_BS1D_STD_MC_RandomQuantization(void *Opt, void *Mod, PricingMethod *met
   if (w < 1 || w >= N)
     return quorvel_refuse_param(name, "Tesselation Size", w,
                                 "it must be at least 1 and below \"N iterations\"");
-  if (M < 0 || M == 1)
-    return quorvel_refuse_param(name, "Number of Exercise Dates (0->Geske Johnson Formulae", M,
-                                "it must be 0 (Geske-Johnson) or at least 2");
-  if (!(h > 0.0))
-    return quorvel_refuse_param(name, "Delta Increment Rel", h, "it must be positive");
+  if (const int e = bs1d_amer_mc_refuse_dates(name, M, h)) return e;
   int st = kova_rand_init(gen, 1, N);
   if (st != 0) return st;
   if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
@@ -345,12 +331,12 @@ int CALC_BS1D_STD_MC_RandomQuantization(void *Opt, void *Mod, PricingMethod *met
     Fprintf(0, "%s: the paths overflow from this spot; no price\n", name);
     return COMPUTATION_FAILED;
   }
-  kResultPrice(met->Res) = price;
-  kResultDelta(met->Res) = delta;
-  kResultRaqErrorPrice(met->Res) = error;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
+  kBs1dAmerMcErrorPrice(met->Res) = error;
   return 0;
 }
 
 PricingMethod BS1D_STD_MC_RandomQuantization = quorvel_method(
-    "MC_RandomQuantization", kParams, CALC_BS1D_STD_MC_RandomQuantization, kResults,
+    "MC_RandomQuantization", kParams, CALC_BS1D_STD_MC_RandomQuantization, bs1d_amer_mc_results,
     quorvel_chk_accepts<bs1d_std_american_only>, CHK_mc, quorvel_method_init<kParams>);
