@@ -56,6 +56,20 @@ inline Bs1dModelInputs bs1d_model_inputs(const void *Mod) {
   return in;
 }
 
+// The eight Monte Carlo results: the price and delta estimates, their
+// standard errors, and the bounds z standard errors either side.
+inline void bs1d_mc_store_results(VAR *res, double price, double delta, double err_price,
+                                  double err_delta, double z) {
+  kResPrice(res) = price;
+  kResDelta(res) = delta;
+  kResErrorPrice(res) = err_price;
+  kResErrorDelta(res) = err_delta;
+  kResInfPrice(res) = price - z * err_price;
+  kResSupPrice(res) = price + z * err_price;
+  kResInfDelta(res) = delta - z * err_delta;
+  kResSupDelta(res) = delta + z * err_delta;
+}
+
 int BS1D_Init(Model *m);
 extern Model BS1D_model;
 

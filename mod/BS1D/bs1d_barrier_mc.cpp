@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "common/error_msg.h"
+#include "common/param_binder.h"
 #include "common/record_builder.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
+#include "mod/BS1D/bs1d.h"
 
 int bs1d_barrier_mc_refuse(long N, int gen, double increment, double confidence) {
   if (N < 2) {
@@ -104,13 +106,5 @@ void bs1d_barrier_mc_results(PricingMethod *met, const Bs1dBarrierMcSums &s, lon
   const double price = s.v / n, delta = s.d / n;
   const double err_price = std::sqrt(std::fmax(s.v2 / n - price * price, 0.0)) / std::sqrt(n - 1);
   const double err_delta = std::sqrt(std::fmax(s.d2 / n - delta * delta, 0.0)) / std::sqrt(n - 1);
-  VAR *res = met->Res;
-  res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  res[RES_DELTA].Vvalue.V_DOUBLE = delta;
-  res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = err_price;
-  res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = err_delta;
-  res[RES_INF_PRICE].Vvalue.V_DOUBLE = price - z * err_price;
-  res[RES_SUP_PRICE].Vvalue.V_DOUBLE = price + z * err_price;
-  res[RES_INF_DELTA].Vvalue.V_DOUBLE = delta - z * err_delta;
-  res[RES_SUP_DELTA].Vvalue.V_DOUBLE = delta + z * err_delta;
+  bs1d_mc_store_results(met->Res, price, delta, err_price, err_delta, z);
 }

@@ -33,7 +33,8 @@ DynamicTest bs1d_dynamic_test(const char *name, const QuorvelVarList &params,
   return t;
 }
 
-QuorvelVarList bs1d_barrier_test_params(double spot_target) {
+namespace {
+constexpr QuorvelVarList barrier_test_params(double spot_target) {
   return quorvel_list({
       quorvel_enum_var("Random Generator", &QuorvelEnumRNGs, 0),
       quorvel_long_var("Path Number", QUORVEL_COUNTTYPE, 1000),
@@ -46,16 +47,43 @@ QuorvelVarList bs1d_barrier_test_params(double spot_target) {
   });
 }
 
+// Slots of the barrier tests' parameters (the spot target's default does not
+// enter the binding).
+constexpr QuorvelVarList kBarrierParams = barrier_test_params(0.0);
+constexpr auto kHedgeGenerator =
+    quorvel_param<int>(kBarrierParams, HEDGE_RANDOM_GENERATOR, "Random Generator");
+constexpr auto kHedgePaths = quorvel_param<long>(kBarrierParams, HEDGE_PATH_NUMBER, "Path Number");
+constexpr auto kHedgeHedges =
+    quorvel_param<long>(kBarrierParams, HEDGE_HEDGE_NUMBER, "Hedge Number");
+constexpr auto kHedgeExerciseType =
+    quorvel_param<int>(kBarrierParams, HEDGE_EXERCISE_TYPE, "exerciseType");
+constexpr auto kHedgeBridge =
+    quorvel_param<int>(kBarrierParams, HEDGE_BROWNIAN_BRIDGE, "BrownianBridge");
+constexpr auto kHedgeSpotTarget =
+    quorvel_param<double>(kBarrierParams, HEDGE_SPOT_TARGET, "SpotTarget");
+constexpr auto kHedgeTimeTarget =
+    quorvel_param<double>(kBarrierParams, HEDGE_TIME_TARGET, "TimeTarget");
+constexpr auto kHedgeLimReached =
+    quorvel_param<int>(kBarrierParams, HEDGE_LIM_REACHED_METHOD, "LimReachedMethod");
+
+// The vector result at pos of a results list whose layout the test picks.
+KovaVect *&result_vector(VAR *res, int pos) { return QuorvelParam<KovaVect *>{pos, nullptr}(res); }
+}  // namespace
+
+QuorvelVarList bs1d_barrier_test_params(double spot_target) {
+  return barrier_test_params(spot_target);
+}
+
 Bs1dBarrierRun bs1d_barrier_test_run(const VAR *par) {
   Bs1dBarrierRun run{};
-  run.gen = par[HEDGE_RANDOM_GENERATOR].Vvalue.V_INT;
-  run.paths = par[HEDGE_PATH_NUMBER].Vvalue.V_LONG;
-  run.hedges = par[HEDGE_HEDGE_NUMBER].Vvalue.V_LONG;
-  run.exercise_type = par[HEDGE_EXERCISE_TYPE].Vvalue.V_INT;
-  run.bridge = par[HEDGE_BROWNIAN_BRIDGE].Vvalue.V_INT == 1;
-  run.spot_target = par[HEDGE_SPOT_TARGET].Vvalue.V_DOUBLE;
-  run.time_target = par[HEDGE_TIME_TARGET].Vvalue.V_DOUBLE;
-  run.lim_reached = par[HEDGE_LIM_REACHED_METHOD].Vvalue.V_INT;
+  run.gen = kHedgeGenerator(par);
+  run.paths = kHedgePaths(par);
+  run.hedges = kHedgeHedges(par);
+  run.exercise_type = kHedgeExerciseType(par);
+  run.bridge = kHedgeBridge(par) == 1;
+  run.spot_target = kHedgeSpotTarget(par);
+  run.time_target = kHedgeTimeTarget(par);
+  run.lim_reached = kHedgeLimReached(par);
   run.series = true;
   return run;
 }
@@ -124,18 +152,18 @@ int bs1d_hedge_check(int mode, Planning *p, DynamicTest *t) {
   (void)mode;
   (void)p;
   int bad = 0;
-  if (t->Par[HEDGE_PATH_NUMBER].Vvalue.V_LONG < 1) {
+  if (kHedgePaths(t->Par) < 1) {
     Fprintf(2, "The number of paths must be at least 1!\n");
     bad++;
   }
-  if (t->Par[HEDGE_HEDGE_NUMBER].Vvalue.V_LONG < 1) {
+  if (kHedgeHedges(t->Par) < 1) {
     Fprintf(2, "The number of hedging dates must be at least 1!\n");
     bad++;
   }
   // The bridge steers the log-spot to ln(SpotTarget): a target of 0 has none.
   const VAR &bridge = t->Par[HEDGE_BROWNIAN_BRIDGE];
-  if (bridge.Vtype != QUORVEL_NULLTYPE && bridge.Vvalue.V_INT == 1 &&
-      !(t->Par[HEDGE_SPOT_TARGET].Vvalue.V_DOUBLE > 0)) {
+  if (bridge.Vtype != QUORVEL_NULLTYPE && kHedgeBridge(t->Par) == 1 &&
+      !(kHedgeSpotTarget(t->Par) > 0)) {
     Fprintf(2, "The spot target must be positive!\n");
     bad++;
   }
@@ -146,20 +174,22 @@ void bs1d_hedge_init(DynamicTest *t, bool *first, const QuorvelVarList &defaults
                      int american) {
   if (!*first) {
     *first = true;
+    // The whole value of every entry of a list of varying shape.
     for (int i = 0; i < defaults.n; i++) t->Par[i].Vvalue = defaults.v[i].Vvalue;
     for (int i = 0; i < QUORVEL_TEST_NPAR && t->Res[i].Vtype != QUORVEL_NULLTYPE; i++)
-      if (t->Res[i].Vtype == QUORVEL_VECTORTYPE) t->Res[i].Vvalue.V_VECT = nullptr;
+      if (t->Res[i].Vtype == QUORVEL_VECTORTYPE) result_vector(t->Res, i) = nullptr;
   }
   if (exercise_pos >= 0)
     t->Par[exercise_pos].Viterable = american == 1 ? QUORVEL_ITERABLE : QUORVEL_HIDDEN;
 }
 
 int bs1d_hedge_vector(VAR *v, int n) {
-  if (v->Vvalue.V_VECT == nullptr) {
-    v->Vvalue.V_VECT = kova_vect_create(n);
-    return v->Vvalue.V_VECT != nullptr ? 0 : MEMORY_ALLOCATION_FAILURE;
+  KovaVect *&vect = result_vector(v, 0);
+  if (vect == nullptr) {
+    vect = kova_vect_create(n);
+    return vect != nullptr ? 0 : MEMORY_ALLOCATION_FAILURE;
   }
-  return kova_vect_resize(v->Vvalue.V_VECT, n) == 0 ? 0 : MEMORY_ALLOCATION_FAILURE;
+  return kova_vect_resize(vect, n) == 0 ? 0 : MEMORY_ALLOCATION_FAILURE;
 }
 
 long bs1d_hedge_exercise_index(bool american, int exercise_type, long H, int gen) {
@@ -233,17 +263,17 @@ struct ModelRestore {
 // Writes the group's statistics at four consecutive results from first.
 void write_stats(VAR *res, int first, const Bs1dHedgeGroup &g) {
   const bool empty = g.count == 0;
-  res[first].Vvalue.V_DOUBLE = g.mean();
-  res[first + 1].Vvalue.V_DOUBLE = g.variance();
-  res[first + 2].Vvalue.V_DOUBLE = empty ? 0.0 : g.min;
-  res[first + 3].Vvalue.V_DOUBLE = empty ? 0.0 : g.max;
+  QuorvelParam<double>{first, nullptr}(res) = g.mean();
+  QuorvelParam<double>{first + 1, nullptr}(res) = g.variance();
+  QuorvelParam<double>{first + 2, nullptr}(res) = empty ? 0.0 : g.min;
+  QuorvelParam<double>{first + 3, nullptr}(res) = empty ? 0.0 : g.max;
 }
 
 // The six series of a group (stock min/max/mean, P&L min/max/mean); an
 // empty group shows the starting spot and a zero P&L.
 void write_series(VAR *res, int stock, int pl, const Bs1dHedgeGroup &g, double s0, int n) {
   for (int i = 0; i < 3; i++) {
-    KovaVect *sv = res[stock + i].Vvalue.V_VECT, *pv = res[pl + i].Vvalue.V_VECT;
+    KovaVect *sv = result_vector(res, stock + i), *pv = result_vector(res, pl + i);
     for (int l = 0; l < n; l++) {
       sv->array[l] = g.count > 0 ? g.spot[i][l] : s0;
       pv->array[l] = g.count > 0 ? g.pl[i][l] : 0.0;
@@ -299,8 +329,8 @@ struct HedgeRun {
     kBs1dCurrentDate(mod) = date;
     kBs1dSpot(mod) = spot;
     const int c = met->Compute(o.params, mod, met);
-    *P = met->Res[price_slot].Vvalue.V_DOUBLE;
-    *D = met->Res[delta_slot].Vvalue.V_DOUBLE;
+    *P = QuorvelParam<double>{price_slot, nullptr}(met->Res);
+    *D = QuorvelParam<double>{delta_slot, nullptr}(met->Res);
     return c;
   }
 };
@@ -474,30 +504,30 @@ int write_hedge_results(const HedgeRun &h, const Bs1dHedgeGroup groups[2], const
   VAR *res = t->Res;
   write_stats(res, HEDGE_MEAN_PL, groups[0]);
   write_stats(res, HEDGE_MEAN_PL_BREACHED, groups[1]);
-  res[HEDGE_NUMBER_BREACHED].Vvalue.V_LONG = groups[1].count;
+  QuorvelParam<long>{HEDGE_NUMBER_BREACHED, "Number_P&l_Breached"}(res) = groups[1].count;
   if (!run.series) return 0;
-  res[HEDGE_EXERCISE_TIME].Vvalue.V_DOUBLE = t0 + e * dt;
+  QuorvelParam<double>{HEDGE_EXERCISE_TIME, "exerciseTime"}(res) = t0 + e * dt;
 
   // Series: time, two groups, the limit(s), and the two markers.
   const int limits = o.two_limits ? 2 : 1;
   const int target = HEDGE_LIMIT + limits, exercise = target + 1;
   for (int i = HEDGE_TIME; i <= exercise; i++)
     if (const int c = bs1d_hedge_vector(&res[i], i >= target ? 2 : n); c != 0) return c;
-  for (int l = 0; l < n; l++) res[HEDGE_TIME].Vvalue.V_VECT->array[l] = t0 + l * dt;
+  for (int l = 0; l < n; l++) result_vector(res, HEDGE_TIME)->array[l] = t0 + l * dt;
   write_series(res, HEDGE_STOCK_MIN, HEDGE_PL_MIN, groups[0], S0, n);
   write_series(res, HEDGE_STOCK_MIN_BREACHED, HEDGE_PL_MIN_BREACHED, groups[1], S0, n);
   for (int l = 0; l < n; l++) {
     if (o.two_limits) {
-      res[HEDGE_LIMIT].Vvalue.V_VECT->array[l] = p.lo[l];
-      res[HEDGE_LIMIT + 1].Vvalue.V_VECT->array[l] = p.up[l];
+      result_vector(res, HEDGE_LIMIT)->array[l] = p.lo[l];
+      result_vector(res, HEDGE_LIMIT + 1)->array[l] = p.up[l];
     } else {
-      res[HEDGE_LIMIT].Vvalue.V_VECT->array[l] = o.up ? p.up[l] : p.lo[l];
+      result_vector(res, HEDGE_LIMIT)->array[l] = o.up ? p.up[l] : p.lo[l];
     }
   }
-  double *tg = res[target].Vvalue.V_VECT->array;
+  double *tg = result_vector(res, target)->array;
   tg[0] = run.bridge ? run.time_target : t0;
   tg[1] = run.bridge ? run.spot_target : S0;
-  double *ex = res[exercise].Vvalue.V_VECT->array;
+  double *ex = result_vector(res, exercise)->array;
   ex[0] = t0 + e * dt;
   ex[1] = S0;
   return 0;

@@ -5,8 +5,9 @@
 
 #include "kova/kova_rand.h"
 
-void BS_PathsSimulation(KovaMat *paths, int n_paths, int n_dates, int generator, double s0,
-                        double T, double r, double q, double sigma) {
+void BS_PathsSimulation(KovaMat *paths, int n_paths, int n_dates, int generator,
+                        const Bs1dPathLaw &law) {
+  const double s0 = law.s0, T = law.T, r = law.r, q = law.q, sigma = law.sigma;
   const int rows = n_dates > 0 ? n_dates : 0, cols = n_paths > 0 ? n_paths : 0;
   if (kova_mat_resize(paths, rows, cols) != 0) return;
   if (n_paths <= 0 || n_dates <= 0) return;

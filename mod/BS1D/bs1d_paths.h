@@ -10,7 +10,10 @@
 // started at s0. The normal draws come from the indexed generator, which the
 // caller has initialised, path after path. Nothing is drawn when a size is
 // below 1 or the matrix cannot be resized (a negative size resizes to 0).
-void BS_PathsSimulation(KovaMat *paths, int n_paths, int n_dates, int generator, double s0,
-                        double T, double r, double q, double sigma);
+struct Bs1dPathLaw {
+  double s0, T, r, q, sigma;  // start, horizon, continuous rates, volatility
+};
+void BS_PathsSimulation(KovaMat *paths, int n_paths, int n_dates, int generator,
+                        const Bs1dPathLaw &law);
 
 #endif

@@ -12,11 +12,8 @@ int CALC_BS1D_STD_AP_BunchJohnsonn(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (int err = bs1d_volatility_check(met, in.sigma)) return err;
   double V1, D1, V2, D2;
-  if (bs1d_two_date_values(in, &V1, &D1, &V2, &D2) != 0) {
-    Fprintf(0, "%s: the critical price of the half-way exercise does not settle; no price\n",
-            met->Name);
-    return COMPUTATION_FAILED;
-  }
+  if (bs1d_two_date_values(met->Name, in, &V1, &D1, &V2, &D2) != 0)
+    return COMPUTATION_FAILED;  // reason printed by the callee
   const double price = 2.0 * V2 - V1, delta = 2.0 * D2 - D1;
   if (int err = bs1d_finite_check(met, price, delta)) return err;
   kResPrice(met->Res) = price;

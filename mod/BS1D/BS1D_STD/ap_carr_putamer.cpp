@@ -138,7 +138,11 @@ int newton(F f, double start, double *root) {
   for (int it = 0;; it++) {
     const double ratio = fx / dfx;
     if (std::fabs(ratio) <= 1e-7 || std::isnan(ratio)) break;
-    if (it >= kMaxNewtonSteps) return 1;
+    if (it >= kMaxNewtonSteps) {
+      Fprintf(0, "AP_Carr_PutAmer: the critical price search did not converge in %d steps\n",
+              kMaxNewtonSteps);
+      return 1;
+    }
     x -= ratio;
     fx = f(x);
     dfx = (f(x + 1e-4) - fx) / 1e-4;
@@ -152,8 +156,10 @@ int newton(F f, double start, double *root) {
 // problem (b2[1] > b2[2]).
 int critical_stripped_prices(const Stage &s1, const Stage &s2, double *b1, double *b2) {
   b1[0] = b2[0] = s1.K;
-  if (newton([&](double x) { return f1(s1, x); }, s1.K, &b1[1]) != 0) return 1;
-  if (newton([&](double x) { return f1(s2, x); }, s2.K, &b2[1]) != 0) return 1;
+  if (newton([&](double x) { return f1(s1, x); }, s1.K, &b1[1]) != 0)
+    return 1;  // reason printed by the callee
+  if (newton([&](double x) { return f1(s2, x); }, s2.K, &b2[1]) != 0)
+    return 1;  // reason printed by the callee
   const double first = b2[1];
   return newton([&](double x) { return f2(s2, first, x); }, first, &b2[2]);
 }
@@ -184,7 +190,8 @@ int CALC_BS1D_STD_AP_Carr_PutAmer(void *Opt, void *Mod, PricingMethod *met) {
   // The critical prices do not depend on the spot: they serve the bumped
   // spot too.
   double b1[2], b2[3];
-  if (critical_stripped_prices(s1, s2, b1, b2) != 0) return COMPUTATION_FAILED;
+  if (critical_stripped_prices(s1, s2, b1, b2) != 0)
+    return COMPUTATION_FAILED;  // reason printed by the callee
   const double price = 2.0 * pricing2(s2, b2, S) - pricing1(s1, b1, S);
   const double up = 2.0 * pricing2(s2, b2, S + 1e-4) - pricing1(s1, b1, S + 1e-4);
   const double delta = (up - price) / 1e-4;

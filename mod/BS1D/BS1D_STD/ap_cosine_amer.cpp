@@ -66,9 +66,14 @@ struct FftWork {
 // Bermudan put with M exercise dates spaced dt; V holds the maturity
 // coefficients and is overwritten. Returns 0, or 2 when work storage cannot
 // be allocated.
-int stepback(int M, std::vector<double> &V, const std::vector<double> &u,
-             const std::vector<dcomplex> &phi, double *result, double r, double dt, double a,
-             double b, double S, double K) {
+// What the dates share: the rate, the expansion range [a, b], spot and strike.
+struct CosineProblem {
+  double r, a, b, S, K;
+};
+
+int stepback(int M, double dt, const CosineProblem &p, std::vector<double> &V,
+             const std::vector<double> &u, const std::vector<dcomplex> &phi, double *result) {
+  const double r = p.r, a = p.a, b = p.b, S = p.S, K = p.K;
   const int N = kTerms, N2 = 2 * N;
   FftWork work;
   if (!work.allocate(N2)) return MEMORY_ALLOCATION_FAILURE;
@@ -163,12 +168,12 @@ int CALC_BS1D_STD_AP_Cosine_Amer(void *Opt, void *Mod, PricingMethod *met) {
     }
     phi[0].r *= 0.5;
     phi[0].i *= 0.5;
-    const int status = stepback(M, V, u, phi, &v[n], r, dt, a, b, S, K);
+    const int status = stepback(M, dt, {r, a, b, S, K}, V, u, phi, &v[n]);
     if (status != 0) return status;
   }
   const double price = (64.0 * v[3] - 56.0 * v[2] + 14.0 * v[1] - v[0]) / 21.0;
   if (int err = bs1d_finite_check(met, price)) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  kResPrice(met->Res) = price;
   return 0;
 }
 

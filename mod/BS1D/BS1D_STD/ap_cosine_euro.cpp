@@ -50,7 +50,7 @@ int CALC_BS1D_STD_AP_Cosine_Euro(void *Opt, void *Mod, PricingMethod *met) {
   double price = put;
   if (in.payoff->Compute == Call) price = put + S * std::exp(-d * T) - K * std::exp(-r * T);
   if (int err = bs1d_finite_check(met, price)) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
+  kResPrice(met->Res) = price;
   return 0;
 }
 

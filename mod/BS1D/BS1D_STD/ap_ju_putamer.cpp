@@ -24,8 +24,15 @@ struct Market {
 // nu times the integral over [t1, t2] of e^{-nu u} N(d(u)), with
 // d(u) = (ln(x/y) + (r - q - z + phi sigma^2/2) u)/(sigma sqrt(u)); with
 // deriv set, its derivative in x.
-double ap_ju_integral(const Market &m, double t1, double t2, double x, double y, double z,
-                      double phi, double nu, bool deriv) {
+// One piece of the boundary: the time interval [t1, t2], the level y and
+// growth rate z.
+struct BoundaryPiece {
+  double t1, t2, y, z;
+};
+
+double ap_ju_integral(const Market &m, const BoundaryPiece &piece, double x, double phi, double nu,
+                      bool deriv) {
+  const double t1 = piece.t1, t2 = piece.t2, y = piece.y, z = piece.z;
   if (nu == 0.0) return 0.0;
   const double sg = m.sigma;
   const double a = (m.r - m.q - z + phi * sg * sg / 2.0) / sg, c = std::log(x / y) / sg;
@@ -88,10 +95,11 @@ PieceEquations equations(const Market &m, const Boundary &bd, int j) {
   for (int k = j; k <= bd.n; k++) {
     const double Y = bd.B[k] * std::exp(bd.b[k] * s);
     const double t1 = (k - 1) * h - s, t2 = k * h - s;
-    const double Ir = ap_ju_integral(m, t1, t2, x, Y, bd.b[k], -1.0, m.r, false);
-    const double Iq = ap_ju_integral(m, t1, t2, x, Y, bd.b[k], 1.0, m.q, false);
-    const double ISr = ap_ju_integral(m, t1, t2, x, Y, bd.b[k], -1.0, m.r, true);
-    const double ISq = ap_ju_integral(m, t1, t2, x, Y, bd.b[k], 1.0, m.q, true);
+    const BoundaryPiece piece{t1, t2, Y, bd.b[k]};
+    const double Ir = ap_ju_integral(m, piece, x, -1.0, m.r, false);
+    const double Iq = ap_ju_integral(m, piece, x, 1.0, m.q, false);
+    const double ISr = ap_ju_integral(m, piece, x, -1.0, m.r, true);
+    const double ISq = ap_ju_integral(m, piece, x, 1.0, m.q, true);
     V -= m.K * Ir - x * Iq;
     sum2 += m.K * ISr - Iq - x * ISq;
   }
@@ -119,16 +127,23 @@ int Newton_Raphson(const Market &m, Boundary &bd, int j, double B0, double b0) {
     const double Dt = J11 * J22 - J12 * J21;
     if (Dt == 0.0) {
       *dB = *db = 0.0;
-      return 1;
+      return false;
     }
     *dB = (e.E1 * J22 - e.E2 * J12) / Dt;
     *db = (e.E2 * J11 - e.E1 * J21) / Dt;
-    return 0;
+    return true;
   };
   double B = B0, b = b0, dB, db;
-  if (step(B, b, &dB, &db) != 0) return 1;
+  if (!step(B, b, &dB, &db)) {
+    Fprintf(0, "AP_Ju_PutAmer: the boundary equations of piece %d have a singular Jacobian\n", j);
+    return 1;
+  }
   for (int it = 0; std::fabs(dB) > 1e-7 || std::fabs(db) > 1e-7; it++) {
-    if (it >= kMaxNewtonSteps || !std::isfinite(dB) || !std::isfinite(db)) return 1;
+    if (it >= kMaxNewtonSteps || !std::isfinite(dB) || !std::isfinite(db)) {
+      Fprintf(0, "AP_Ju_PutAmer: the boundary of piece %d did not converge in %d Newton steps\n", j,
+              kMaxNewtonSteps);
+      return 1;
+    }
     B -= dB;
     b -= db;
     step(B, b, &dB, &db);
@@ -148,12 +163,19 @@ int critical_price(const Market &m, double *Bc) {
   double x = K, x_prev, p, delta;
   int it = 0;
   do {
-    if (++it > kMaxFixedPointSteps) return 1;
+    if (++it > kMaxFixedPointSteps) {
+      Fprintf(0, "AP_Ju_PutAmer: the critical price did not settle in %d steps\n",
+              kMaxFixedPointSteps);
+      return 1;
+    }
     x_prev = x;
     kova_cf_put_bs(x_prev, K, T, r, q, sg, &p, &delta);
     const double d1 = (std::log(x_prev / K) + (r - q + sg * sg / 2.0) * T) / (sg * std::sqrt(T));
     x = -q1 * (K - p) / (1.0 - std::exp(-q * T) * cdf_nor(-d1) - q1);
-    if (!std::isfinite(x)) return 1;
+    if (!std::isfinite(x)) {
+      Fprintf(0, "AP_Ju_PutAmer: the critical price search left the numbers\n");
+      return 1;
+    }
   } while (std::fabs((x_prev - x) / x) > 1e-5);
   *Bc = x;
   return 0;
@@ -162,10 +184,10 @@ int critical_price(const Market &m, double *Bc) {
 // Boundaries of one, two and three pieces. Returns 0, or 1 on a failed solve.
 int solve_boundaries(const Market &m, Boundary bd[3]) {
   double Bc;
-  if (critical_price(m, &Bc) != 0) return 1;
+  if (critical_price(m, &Bc) != 0) return 1;  // reason printed by the callee
   const double B_inf = m.q == 0.0 ? m.K : std::fmin(m.K, m.r * m.K / m.q);
   Boundary one{1, {}, {}};
-  if (Newton_Raphson(m, one, 1, Bc, 0.0) != 0) return 1;
+  if (Newton_Raphson(m, one, 1, Bc, 0.0) != 0) return 1;  // reason printed by the callee
   bd[0] = one;
   const bool multi = std::fabs(B_inf - Bc) >= 0.05 * B_inf;
   for (int n = 2; n <= 3; n++) {
@@ -180,7 +202,7 @@ int solve_boundaries(const Market &m, Boundary bd[3]) {
     if (!multi) continue;
     double B0 = one.B[1], b0 = one.b[1];
     for (int j = n; j >= 1; j--) {
-      if (Newton_Raphson(m, cur, j, B0, b0) != 0) return 1;
+      if (Newton_Raphson(m, cur, j, B0, b0) != 0) return 1;  // reason printed by the callee
       B0 = cur.B[j];
       b0 = cur.b[j];
     }
@@ -197,8 +219,9 @@ double ap_ju_pricing(const Market &m, const Boundary &bd, double S) {
   double V = p + m.K * (1.0 - std::exp(-m.r * T)) - S * (1.0 - std::exp(-m.q * T));
   for (int k = 1; k <= bd.n; k++) {
     const double t1 = (k - 1) * h, t2 = k * h;
-    V -= m.K * ap_ju_integral(m, t1, t2, S, bd.B[k], bd.b[k], -1.0, m.r, false) -
-         S * ap_ju_integral(m, t1, t2, S, bd.B[k], bd.b[k], 1.0, m.q, false);
+    const BoundaryPiece piece{t1, t2, bd.B[k], bd.b[k]};
+    V -= m.K * ap_ju_integral(m, piece, S, -1.0, m.r, false) -
+         S * ap_ju_integral(m, piece, S, 1.0, m.q, false);
   }
   return V;
 }
@@ -216,7 +239,7 @@ int CALC_BS1D_STD_AP_Ju_PutAmer(void *Opt, void *Mod, PricingMethod *met) {
   const Market m{in.K(), in.T, in.r, in.q, in.sigma};
   // The boundaries do not depend on the spot: they serve the bumped spot too.
   Boundary bd[3];
-  if (solve_boundaries(m, bd) != 0) return COMPUTATION_FAILED;
+  if (solve_boundaries(m, bd) != 0) return COMPUTATION_FAILED;  // reason printed by the callee
   const double price = extrapolated(m, bd, in.S);
   const double delta = (extrapolated(m, bd, in.S + 1e-4) - price) / 1e-4;
   if (int err = bs1d_finite_check(met, price, delta)) return err;

@@ -13,10 +13,19 @@ namespace {
 // K per step when exercise is barely worthwhile.
 constexpr int kQuadraticMaxIterations = 100000;
 
-// Price of the American call or put into *price; 0, or 1 when the critical
-// price does not settle. Any other payoff prices 0.
-int quadratic_price(NumFunc_1 *p, double r, double q, double sigma, double T, double S, double K,
-                    double W, double *price) {
+// The reason printed when the critical price does not settle.
+int quadratic_unsettled(const char *name) {
+  Fprintf(0, "%s: the critical price does not settle within %d iterations; no price\n", name,
+          kQuadraticMaxIterations);
+  return 1;
+}
+
+// Price of the method name's American call or put at spot S into *price; 0,
+// or 1 (with a message) when the critical price does not settle. Any other
+// payoff prices 0.
+int quadratic_price(const char *name, const Bs1dInputs &in, double S, double W, double *price) {
+  NumFunc_1 *p = in.payoff;
+  const double r = in.r, q = in.q, sigma = in.sigma, T = in.T, K = in.K();
   const double b = r - q, s2 = sigma * sigma, sT = sigma * std::sqrt(T);
   const double M_b = 2.0 * b / s2;
   auto d1 = [&](double x) { return (std::log(x / K) + (b + s2 / 2.0) * T) / sT; };
@@ -28,11 +37,11 @@ int quadratic_price(NumFunc_1 *p, double r, double q, double sigma, double T, do
     double x = K, x_prev;
     int it = 0;
     do {
-      if (++it > kQuadraticMaxIterations) return 1;
+      if (++it > kQuadraticMaxIterations) return quadratic_unsettled(name);
       x_prev = x;
       kova_cf_call_bs(x_prev, K, T, r, q, sigma, &v, &d);
       x = q2 * (K + v) / (q2 - (1.0 - std::exp(-q * T) * cdf_nor(d1(x_prev))));
-      if (!std::isfinite(x)) return 1;
+      if (!std::isfinite(x)) return quadratic_unsettled(name);
     } while (std::fabs((x_prev - x) / x) > 1e-5);
     if (x <= S) {
       *price = S - K;
@@ -48,11 +57,11 @@ int quadratic_price(NumFunc_1 *p, double r, double q, double sigma, double T, do
     double x = K, x_prev;
     int it = 0;
     do {
-      if (++it > kQuadraticMaxIterations) return 1;
+      if (++it > kQuadraticMaxIterations) return quadratic_unsettled(name);
       x_prev = x;
       kova_cf_put_bs(x_prev, K, T, r, q, sigma, &v, &d);
       x = -q1 * (K - v) / (1.0 - std::exp(-q * T) * cdf_nor(-d1(x_prev)) - q1);
-      if (!std::isfinite(x)) return 1;
+      if (!std::isfinite(x)) return quadratic_unsettled(name);
     } while (std::fabs((x_prev - x) / x) > 1e-5);
     if (x > S) {
       *price = K - S;
@@ -73,10 +82,15 @@ int quadratic_price(NumFunc_1 *p, double r, double q, double sigma, double T, do
 // exercise is barely worthwhile; this cap is far above any converging run.
 constexpr int kMaxIterations = 100000;
 
-// European value V1, delta D1, and the value V2 and delta D2 of the option
-// exercisable at T/2 and at T. Returns 0, or 1 when the critical price
-// does not settle.
-int bs1d_two_date_values(const Bs1dInputs &in, double *V1, double *D1, double *V2, double *D2) {
+namespace {
+int half_way_unsettled(const char *name) {
+  Fprintf(0, "%s: the critical price of the half-way exercise does not settle; no price\n", name);
+  return 1;
+}
+}  // namespace
+
+int bs1d_two_date_values(const char *name, const Bs1dInputs &in, double *V1, double *D1, double *V2,
+                         double *D2) {
   const double S = in.S, K = in.K(), T = in.T, r = in.r, q = in.q, sigma = in.sigma;
   const bool call = in.payoff->Compute == Call;
   const double phi = call ? 1.0 : -1.0;
@@ -95,7 +109,7 @@ int bs1d_two_date_values(const Bs1dInputs &in, double *V1, double *D1, double *V
   double x = K, x_prev, v, d;
   int it = 0;
   do {
-    if (++it > kMaxIterations) return 1;
+    if (++it > kMaxIterations) return half_way_unsettled(name);
     x_prev = x;
     if (call) {
       kova_cf_call_bs(x, K, tau, r, q, sigma, &v, &d);
@@ -104,7 +118,7 @@ int bs1d_two_date_values(const Bs1dInputs &in, double *V1, double *D1, double *V
       kova_cf_put_bs(x, K, tau, r, q, sigma, &v, &d);
       x = K - v;
     }
-    if (!std::isfinite(x)) return 1;
+    if (!std::isfinite(x)) return half_way_unsettled(name);
   } while (std::fabs((x_prev - x) / x) > 1e-4);
   const double Sstar = x;
   const double st = sigma * std::sqrt(tau), sT = sigma * std::sqrt(T);
@@ -129,17 +143,14 @@ int bs1d_quadratic_compute(void *Opt, void *Mod, PricingMethod *met,
   const double S = in.S, K = in.K();
   const double W = coefficient_W(in.r, in.sigma, in.T);
   double price, up, dn;
-  if (quadratic_price(in.payoff, in.r, in.q, in.sigma, in.T, S, K, W, &price) != 0 ||
-      quadratic_price(in.payoff, in.r, in.q, in.sigma, in.T, 1.00001 * S, K, W, &up) != 0 ||
-      quadratic_price(in.payoff, in.r, in.q, in.sigma, in.T, 0.99999 * S, K, W, &dn) != 0) {
-    Fprintf(0, "%s: the critical price does not settle within %d iterations; no price\n", met->Name,
-            kQuadraticMaxIterations);
-    return COMPUTATION_FAILED;
-  }
+  if (quadratic_price(met->Name, in, S, W, &price) != 0 ||
+      quadratic_price(met->Name, in, 1.00001 * S, W, &up) != 0 ||
+      quadratic_price(met->Name, in, 0.99999 * S, W, &dn) != 0)
+    return COMPUTATION_FAILED;  // reason printed by the callee
   const double delta = (up - dn) / (2e-5 * S);
   if (int err = bs1d_finite_check(met, price, delta)) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 
@@ -159,8 +170,8 @@ int bs1d_call_symmetry_compute(const Bs1dInputs &in, PricingMethod *met,
   }
   const double delta = (up - price) / (1e-5 * S);
   if (int err = bs1d_finite_check(met, price, delta)) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = delta;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
   return 0;
 }
 

@@ -6,8 +6,9 @@
 
 // European value V1 and delta D1, and the value V2 and delta D2 of the
 // option exercisable at T/2 and at T. Returns 0, or 1 when the critical
-// price does not settle.
-int bs1d_two_date_values(const Bs1dInputs &in, double *V1, double *D1, double *V2, double *D2);
+// price does not settle (with a message naming the method name).
+int bs1d_two_date_values(const char *name, const Bs1dInputs &in, double *V1, double *D1, double *V2,
+                         double *D2);
 
 // Quadratic approximation of the American call or put: the premium is a
 // power of the spot whose exponent depends on the coefficient W (McMillan's

@@ -177,8 +177,11 @@ double sor_sweep(int N, double *V, const double *b, const double *psi, double om
 
 }  // namespace
 
-int bs1d_fd_sor(const Bs1dInputs &in, int n_space, int n_time, double theta, double omega,
-                double eps, bool project, double *price, double *delta, int *capped) {
+int bs1d_fd_sor(const Bs1dInputs &in, const Bs1dSorScheme &scheme, double *price, double *delta,
+                int *capped) {
+  const int n_space = scheme.n_space, n_time = scheme.n_time;
+  const double theta = scheme.theta, omega = scheme.omega, eps = scheme.eps;
+  const bool project = scheme.project;
   Bs1dFdGrid g;
   g.build(in, n_space, in.T / n_time, theta);
   const int N = g.N;
@@ -253,19 +256,21 @@ int bs1d_fd_grids_check(const char *method, const Bs1dInputs &in, int n_grids, i
 int bs1d_fd_sor_method(void *Opt, void *Mod, PricingMethod *met, bool project, const char *name) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(met->Name, in)) return e;
-  const int N = kSorSpaceStepNumber(met->Par),
-            M = kSorTimeStepNumber(met->Par);
-  const double theta = kSorTheta(met->Par),
-               omega = kSorOmega(met->Par),
+  const int N = kSorSpaceStepNumber(met->Par), M = kSorTimeStepNumber(met->Par);
+  const double theta = kSorTheta(met->Par), omega = kSorOmega(met->Par),
                eps = kSorEpsilon(met->Par);
   if (const int e = bs1d_fd_sizes_check(name, in, N, M)) return e;
-  if (!(theta >= 0.0 && theta <= 1.0) || !(omega > 0.0 && omega < 2.0 + 1e-12) || !(eps >= 0.0))
+  if (!(theta >= 0.0 && theta <= 1.0) || !(omega > 0.0 && omega < 2.0 + 1e-12) || !(eps >= 0.0)) {
+    Fprintf(0,
+            "%s: Theta %g must lie from 0 to 1, Omega %g above 0 and up to 2, Epsilon %g at "
+            "least 0\n",
+            name, theta, omega, eps);
     return COMPUTATION_FAILED;
+  }
   int capped = 0;
   return quorvel_guard([&] {
-    const int rc =
-        bs1d_fd_sor(in, N, M, theta, omega, eps, project, &met->Res[RES_PRICE].Vvalue.V_DOUBLE,
-                    &met->Res[RES_DELTA].Vvalue.V_DOUBLE, &capped);
+    const int rc = bs1d_fd_sor(in, {N, M, theta, omega, eps, project}, &kResPrice(met->Res),
+                               &kResDelta(met->Res), &capped);
     bs1d_fd_report_cap(name, BS1D_FD_MAX_SWEEPS, capped);
     return rc;
   });

@@ -100,8 +100,13 @@ constexpr int BS1D_FD_MAX_SWEEPS = 5000;
 // successive over-relaxation (projected onto the payoff when `project`).
 // Returns 0 or an error index; *capped counts the time steps whose sweeps
 // stopped at the cap.
-int bs1d_fd_sor(const Bs1dInputs &in, int n_space, int n_time, double theta, double omega,
-                double eps, bool project, double *price, double *delta, int *capped);
+struct Bs1dSorScheme {
+  int n_space, n_time;
+  double theta, omega, eps;  // theta weight, relaxation factor, sweep tolerance
+  bool project;
+};
+int bs1d_fd_sor(const Bs1dInputs &in, const Bs1dSorScheme &scheme, double *price, double *delta,
+                int *capped);
 
 // The sizes of a log-price grid method against the law: at least
 // BS1D_FD_PER_SCALE intervals per standard deviation sigma sqrt(T) over the
@@ -177,8 +182,13 @@ void bs1d_fd_tridiag_bottom_up(int N, const std::vector<double> &lower, std::vec
 // writes price and delta only on success. Returns 0, 3 when
 // "InterpolationParameters.txt" cannot be read, 20 when the spot has no grid
 // points on both sides after the American truncation.
-int Trasparent(int american, double s0, NumFunc_1 *payoff, double T, double r, double q,
-               double sigma, int N, int M, double theta, double S_Min, double S_Max, int n_min,
-               int n_max, double *price, double *delta);
+// The scheme's sizes: N space nodes, M time steps, the theta weight, the
+// interval and the numbers of Pade terms at its two ends.
+struct Bs1dTrasparentGrid {
+  int N, M;
+  double theta, S_Min, S_Max;
+  int n_min, n_max;
+};
+int Trasparent(const Bs1dInputs &in, const Bs1dTrasparentGrid &grid, double *price, double *delta);
 
 #endif

@@ -20,9 +20,11 @@ bool bs1d_hedge_is_patry1(const PricingMethod *met) {
 
 int bs1d_hedge_create_vectors(DynamicTest *t) {
   for (int i = 0; i < QUORVEL_TEST_NPAR && t->Res[i].Vtype != QUORVEL_NULLTYPE; i++) {
-    if (t->Res[i].Vtype != QUORVEL_VECTORTYPE || t->Res[i].Vvalue.V_VECT != nullptr) continue;
-    t->Res[i].Vvalue.V_VECT = kova_vect_create(0);
-    if (t->Res[i].Vvalue.V_VECT == nullptr) return MEMORY_ALLOCATION_FAILURE;
+    // Every vector entry of a results list of varying shape: a slot per position.
+    const QuorvelParam<KovaVect *> slot{i, nullptr};
+    if (t->Res[i].Vtype != QUORVEL_VECTORTYPE || slot(t->Res) != nullptr) continue;
+    slot(t->Res) = kova_vect_create(0);
+    if (slot(t->Res) == nullptr) return MEMORY_ALLOCATION_FAILURE;
   }
   return 0;
 }
@@ -112,13 +114,23 @@ enum Bs1dHedgeResult {
   HEDGE_RES_MAX,
   HEDGE_RES_MEDIAN
 };
+constexpr QuorvelVarList kHedgeStatistics =
+    quorvel_list({quorvel_result("Mean_P&l"), quorvel_result("Var_P&l"), quorvel_result("Min_P&l"),
+                  quorvel_result("Max_P&l"), quorvel_result("Median_P&l")});
+constexpr auto kHedgeMean = quorvel_param<double>(kHedgeStatistics, HEDGE_RES_MEAN, "Mean_P&l");
+constexpr auto kHedgeVariance =
+    quorvel_param<double>(kHedgeStatistics, HEDGE_RES_VARIANCE, "Var_P&l");
+constexpr auto kHedgeMin = quorvel_param<double>(kHedgeStatistics, HEDGE_RES_MIN, "Min_P&l");
+constexpr auto kHedgeMax = quorvel_param<double>(kHedgeStatistics, HEDGE_RES_MAX, "Max_P&l");
+constexpr auto kHedgeMedian =
+    quorvel_param<double>(kHedgeStatistics, HEDGE_RES_MEDIAN, "Median_P&l");
 
 void Bs1dHedgeStats::write(DynamicTest *t, bool median) const {
-  t->Res[HEDGE_RES_MEAN].Vvalue.V_DOUBLE = mean();
-  t->Res[HEDGE_RES_VARIANCE].Vvalue.V_DOUBLE = var();
-  t->Res[HEDGE_RES_MIN].Vvalue.V_DOUBLE = min;
-  t->Res[HEDGE_RES_MAX].Vvalue.V_DOUBLE = max;
-  if (median) t->Res[HEDGE_RES_MEDIAN].Vvalue.V_DOUBLE = ref;
+  kHedgeMean(t->Res) = mean();
+  kHedgeVariance(t->Res) = var();
+  kHedgeMin(t->Res) = min;
+  kHedgeMax(t->Res) = max;
+  if (median) kHedgeMedian(t->Res) = ref;
 }
 
 Bs1dHedgeSeries::Bs1dHedgeSeries(long n, long record)
@@ -133,7 +145,8 @@ namespace {
 // Offsets of the vector results from "Time".
 enum { V_TIME = 0, V_STOCK = 1, V_PL = 4, V_DELTA = 7, V_HEDGE = 10 };
 
-KovaVect *vect(DynamicTest *t, int pos) { return t->Res[pos].Vvalue.V_VECT; }
+// The vector result at pos (the positions follow "Time", wherever it is).
+KovaVect *vect(DynamicTest *t, int pos) { return QuorvelParam<KovaVect *>{pos, nullptr}(t->Res); }
 
 void copy_into(KovaVect *v, const std::vector<double> &x) {
   const size_t n = std::min(x.size(), static_cast<size_t>(std::max(v->size, 0)));

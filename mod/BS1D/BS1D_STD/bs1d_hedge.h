@@ -5,35 +5,76 @@
 #ifndef QUORVEL_MOD_BS1D_BS1D_STD_BS1D_HEDGE_H
 #define QUORVEL_MOD_BS1D_BS1D_STD_BS1D_HEDGE_H
 
-#include <initializer_list>
 #include <vector>
 
 #include "mod/BS1D/BS1D_STD/bs1d_std.h"
 
 // A test record: parameters and results each end at the first null entry.
+// The lists are given as compile-time lists (whose slots the test binds) or
+// inline; a results list longer than a compile-time list holds is inline.
+constexpr void bs1d_hedge_fill(VAR *dst, const VAR *src, int n) {
+  for (int i = 0; i < n; i++) {
+    if (i + 1 >= QUORVEL_TEST_NPAR) throw "too many test entries";
+    dst[i] = src[i];
+  }
+}
 constexpr DynamicTest bs1d_hedge_record(
-    const char *name, std::initializer_list<VAR> params,
-    int (*simulator)(void *, void *, PricingMethod *, DynamicTest *),
-    std::initializer_list<VAR> results, int (*chk_test)(Option *, Model *, PricingMethod *),
+    const char *name, const QuorvelVarList &params,
+    int (*simulator)(void *, void *, PricingMethod *, DynamicTest *), const VAR *results,
+    int n_results, int (*chk_test)(Option *, Model *, PricingMethod *),
     int (*check)(int, Planning *, DynamicTest *), int (*init)(DynamicTest *, Option *)) {
   DynamicTest t{};
   t.Name = name;
-  int i = 0;
-  for (const VAR &v : params) {
-    if (i + 1 >= QUORVEL_TEST_NPAR) throw "too many test parameters";
-    t.Par[i++] = v;
-  }
-  i = 0;
-  for (const VAR &v : results) {
-    if (i + 1 >= QUORVEL_TEST_NPAR) throw "too many test results";
-    t.Res[i++] = v;
-  }
+  bs1d_hedge_fill(t.Par, params.v, params.n);
+  bs1d_hedge_fill(t.Res, results, n_results);
   t.Simulator = simulator;
   t.ChkTest = chk_test;
   t.Check = check;
   t.Init = init;
   return t;
 }
+template <int N>
+constexpr DynamicTest bs1d_hedge_record(
+    const char *name, const QuorvelVarList &params,
+    int (*simulator)(void *, void *, PricingMethod *, DynamicTest *), const VAR (&results)[N],
+    int (*chk_test)(Option *, Model *, PricingMethod *),
+    int (*check)(int, Planning *, DynamicTest *), int (*init)(DynamicTest *, Option *)) {
+  return bs1d_hedge_record(name, params, simulator, results, N, chk_test, check, init);
+}
+constexpr DynamicTest bs1d_hedge_record(
+    const char *name, const QuorvelVarList &params,
+    int (*simulator)(void *, void *, PricingMethod *, DynamicTest *), const QuorvelVarList &results,
+    int (*chk_test)(Option *, Model *, PricingMethod *),
+    int (*check)(int, Planning *, DynamicTest *), int (*init)(DynamicTest *, Option *)) {
+  return bs1d_hedge_record(name, params, simulator, results.v, results.n, chk_test, check, init);
+}
+
+// The first entries of every test's list: the generator and the number of
+// paths; the tests that rebalance on a fixed grid of dates go on with the
+// number of dates and of rebalancings.
+enum Bs1dHedgeStepsParam {
+  BS1D_HEDGE_GENERATOR = 0,
+  BS1D_HEDGE_PATHS,
+  BS1D_HEDGE_STEPS,
+  BS1D_HEDGE_HEDGES
+};
+inline constexpr VAR bs1d_hedge_generator_var =
+    quorvel_int_var("RandomGenerator", QUORVEL_INTEGERTYPE, 0);
+constexpr QuorvelVarList bs1d_hedge_steps_params(long paths, long steps, long hedges) {
+  return quorvel_list({bs1d_hedge_generator_var,
+                       quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, paths),
+                       quorvel_long_var("StepNumber", QUORVEL_COUNTTYPE, steps),
+                       quorvel_long_var("HedgeNumber", QUORVEL_COUNTTYPE, hedges)});
+}
+inline constexpr QuorvelVarList bs1d_hedge_steps_bound = bs1d_hedge_steps_params(1, 1, 1);
+inline constexpr auto kBs1dHedgeGenerator =
+    quorvel_param<int>(bs1d_hedge_steps_bound, BS1D_HEDGE_GENERATOR, "RandomGenerator");
+inline constexpr auto kBs1dHedgePaths =
+    quorvel_param<long>(bs1d_hedge_steps_bound, BS1D_HEDGE_PATHS, "PathNumber");
+inline constexpr auto kBs1dHedgeSteps =
+    quorvel_param<long>(bs1d_hedge_steps_bound, BS1D_HEDGE_STEPS, "StepNumber");
+inline constexpr auto kBs1dHedgeHedges =
+    quorvel_param<long>(bs1d_hedge_steps_bound, BS1D_HEDGE_HEDGES, "HedgeNumber");
 
 // A vector result, created empty by the test's initialiser.
 constexpr VAR bs1d_hedge_vector(const char *name) {
@@ -61,8 +102,8 @@ struct Bs1dHedgeEnv {
   // The method at the given date and spot; its price and delta are the
   // method's first and second results.
   int price(double date, double spot) const;
-  double P() const { return met->Res[RES_PRICE].Vvalue.V_DOUBLE; }
-  double Delta() const { return met->Res[RES_DELTA].Vvalue.V_DOUBLE; }
+  double P() const { return kResPrice(met->Res); }
+  double Delta() const { return kResDelta(met->Res); }
 };
 Bs1dHedgeEnv bs1d_hedge_env(void *Opt, void *Mod, PricingMethod *met);
 

@@ -101,11 +101,11 @@ int bs1d_mc_run(void *Opt, void *Mod, PricingMethod *met,
                 void (*sampler)(const Bs1dMcSetup &, double g, Bs1dMcSums &)) {
   Bs1dMcSetup m;
   m.in = bs1d_inputs(Opt, Mod);
-  const long N = met->Par[MC_ITERATIONS].Vvalue.V_LONG;
-  const int gen = met->Par[MC_GENERATOR].Vvalue.V_INT;
-  m.h = met->Par[MC_INCREMENT].Vvalue.V_DOUBLE;
-  m.method = met->Par[MC_DELTA_METHOD].Vvalue.V_INT;
-  const double c = met->Par[MC_CONFIDENCE].Vvalue.V_DOUBLE;
+  const long N = kBs1dMcIterations(met->Par);
+  const int gen = kBs1dMcGenerator(met->Par);
+  m.h = kBs1dMcIncrement(met->Par);
+  m.method = kBs1dMcDeltaMethod(met->Par);
+  const double c = kBs1dMcConfidence(met->Par);
   if (const int err = quorvel_mc_sample_check(met->Name, N, c)) return err;
   const double z = kova_inv_cdfnor(1 - (1 - c) / 2);
   const Bs1dInputs &in = m.in;
@@ -147,14 +147,6 @@ int bs1d_mc_run(void *Opt, void *Mod, PricingMethod *met,
     delta += std::exp(-in.q * in.T);
     in.payoff->Compute = Call;
   }
-  VAR *res = met->Res;
-  res[RES_PRICE].Vvalue.V_DOUBLE = price;
-  res[RES_DELTA].Vvalue.V_DOUBLE = delta;
-  res[RES_ERROR_PRICE].Vvalue.V_DOUBLE = err_price;
-  res[RES_ERROR_DELTA].Vvalue.V_DOUBLE = err_delta;
-  kResInfPrice(res) = price - z * err_price;
-  kResSupPrice(res) = price + z * err_price;
-  kResInfDelta(res) = delta - z * err_delta;
-  kResSupDelta(res) = delta + z * err_delta;
+  bs1d_mc_store_results(met->Res, price, delta, err_price, err_delta, z);
   return 0;
 }

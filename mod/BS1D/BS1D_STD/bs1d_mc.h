@@ -66,4 +66,19 @@ constexpr QuorvelVarList bs1d_mc_params(const char *increment_label) {
                        quorvel_enum_var("Delta Method", &QuorvelEnumDeltaMC, MC_DELTA_MALLIAVIN)});
 }
 
+// Slots of those parameters. The increment's slot is bound under the
+// antithetic method's label; each method checks its own list against it.
+inline constexpr QuorvelVarList bs1d_mc_params_bound =
+    bs1d_mc_params("Delta Increment Rel (Digit)");
+inline constexpr auto kBs1dMcIterations =
+    quorvel_param<long>(bs1d_mc_params_bound, MC_ITERATIONS, "N iterations");
+inline constexpr auto kBs1dMcGenerator =
+    quorvel_param<int>(bs1d_mc_params_bound, MC_GENERATOR, "RandomGenerator");
+inline constexpr auto kBs1dMcIncrement =
+    quorvel_param<double>(bs1d_mc_params_bound, MC_INCREMENT, "Delta Increment Rel (Digit)");
+inline constexpr auto kBs1dMcConfidence =
+    quorvel_param<double>(bs1d_mc_params_bound, MC_CONFIDENCE, "Confidence Value");
+inline constexpr auto kBs1dMcDeltaMethod =
+    quorvel_param<int>(bs1d_mc_params_bound, MC_DELTA_METHOD, "Delta Method");
+
 #endif

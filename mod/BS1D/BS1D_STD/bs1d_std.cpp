@@ -91,3 +91,12 @@ int bs1d_finite_check(const PricingMethod *met, double price, double delta) {
   Fprintf(0, "%s: the price or its delta is not finite with these inputs; no price\n", met->Name);
   return COMPUTATION_FAILED;
 }
+
+int bs1d_amer_mc_refuse_dates(const char *name, int M, double h) {
+  if (M < 0 || M == 1)
+    return quorvel_refuse_param(name, "Number of Exercise Dates (0->Geske Johnson Formulae", M,
+                                "it must be 0 (Geske-Johnson) or at least 2");
+  if (!(h > 0.0))
+    return quorvel_refuse_param(name, "Delta Increment Rel", h, "it must be positive");
+  return 0;
+}

@@ -27,8 +27,8 @@ struct Bs1dInputs {
   NumFunc_1 *payoff;
   int american;
 
-  double K() const { return payoff->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE; }
-  double K2() const { return payoff->Par[PAYOFF_SECOND].Vvalue.V_DOUBLE; }
+  double K() const { return kStdPayoffStrike(payoff->Par); }
+  double K2() const { return kStdPayoffStrike2(payoff->Par); }
   double f(double s) const { return payoff->Compute(payoff->Par, s); }
 };
 
@@ -45,6 +45,20 @@ inline Bs1dInputs bs1d_inputs(void *Opt, void *Mod) {
   in.american = kStdExercise(opt);
   return in;
 }
+
+// The results of the American Monte Carlo methods: "Price", "Delta" and the
+// standard error of the price.
+enum Bs1dAmerMcResult { BS1D_AMER_MC_ERROR_PRICE = RES_PRICE_DELTA_N, BS1D_AMER_MC_NRES };
+inline constexpr QuorvelVarList bs1d_amer_mc_results =
+    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
+static_assert(bs1d_amer_mc_results.n == BS1D_AMER_MC_NRES);
+inline constexpr auto kBs1dAmerMcErrorPrice =
+    quorvel_param<double>(bs1d_amer_mc_results, BS1D_AMER_MC_ERROR_PRICE, "Error Price");
+
+// The refusals of the Bermudan Monte Carlo methods' dates and bump: a
+// number of exercise dates M neither 0 (Geske-Johnson) nor at least 2, and a
+// delta increment h that is not positive. 0, or the refusal's index.
+int bs1d_amer_mc_refuse_dates(const char *name, int M, double h);
 
 // Declarations shared by many methods: every option of one exercise flag.
 inline constexpr QuorvelAccepts bs1d_std_european_only = quorvel_accepts_exercise(STD_EXERCISE, 0);

@@ -88,8 +88,8 @@ Bs1dTreeRun bs1d_tree_run(void *Opt, void *Mod, PricingMethod *met) {
   run.in = bs1d_inputs(Opt, Mod);
   run.N = kBs1dTreeStepNumber(met->Par);
   run.h = run.in.T / run.N;
-  run.price = &met->Res[RES_PRICE].Vvalue.V_DOUBLE;
-  run.delta = &met->Res[RES_DELTA].Vvalue.V_DOUBLE;
+  run.price = &kResPrice(met->Res);
+  run.delta = &kResDelta(met->Res);
   return run;
 }
 
@@ -155,8 +155,9 @@ int bs1d_binomial_tree(const Bs1dInputs &in, int N, double U, double D, double p
   return 0;
 }
 
-int bs1d_trinomial_tree(const Bs1dInputs &in, int N, double m, double u, double pu, double pm,
-                        double pd, bool log_levels, double *price, double *delta) {
+int bs1d_trinomial_tree(const Bs1dInputs &in, int N, const Bs1dTrinomialMoves &moves,
+                        bool log_levels, double *price, double *delta) {
+  const double m = moves.m, u = moves.u, pu = moves.pu, pm = moves.pm, pd = moves.pd;
   const double B = std::exp(-in.r * in.T / N);
   const double bu = B * pu, bm = B * pm, bd = B * pd;
   if (const int e = bs1d_tree_budget(2LL * N + 1, 2)) return e;

@@ -19,8 +19,12 @@ int bs1d_binomial_tree(const Bs1dInputs &in, int N, double U, double D, double p
 // Trinomial lattice whose node j (0..2n) of step n has the spot
 // S m^n u^(j-n), with probabilities pu, pm, pd. With log_levels (m = 1) the
 // payoff is evaluated once per level. Returns 0 or 2.
-int bs1d_trinomial_tree(const Bs1dInputs &in, int N, double m, double u, double pu, double pm,
-                        double pd, bool log_levels, double *price, double *delta);
+struct Bs1dTrinomialMoves {
+  double m, u;        // drift factor per step and up ratio
+  double pu, pm, pd;  // the three probabilities
+};
+int bs1d_trinomial_tree(const Bs1dInputs &in, int N, const Bs1dTrinomialMoves &moves,
+                        bool log_levels, double *price, double *delta);
 
 // Cox-Ross-Rubinstein lattice rooted two steps before time 0: price at the
 // middle time-0 node, delta from the outer two. Returns 0 or 2.
@@ -28,8 +32,20 @@ int bs1d_extended_crr_tree(const Bs1dInputs &in, int N, double u, double pu, dou
                            double *delta);
 
 // One tilted (strike-midway) binomial tree of n steps; returns 0 or 2.
-int ChangPalmer(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t,
-                double r, double divid, double sigma);
+int ChangPalmer(const Bs1dInputs &in, int n, double *ptprice, double *ptdelta);
+
+// Richardson extrapolation of two trees of N and N/2 steps: tree(n, &price,
+// &delta) prices one; the results are 2 x (N tree) - (N/2 tree).
+template <class Tree>
+int bs1d_tree_richardson(PricingMethod *met, int N, Tree tree) {
+  double p1, d1, p2, d2;
+  int err = tree(N, &p1, &d1);
+  if (err == 0) err = tree(N / 2, &p2, &d2);
+  if (err != 0) return err;
+  kResPrice(met->Res) = 2.0 * p1 - p2;
+  kResDelta(met->Res) = 2.0 * d1 - d2;
+  return 0;
+}
 
 // Maturity phase of the adaptive-mesh lattice: fills that method's
 // file-level lattice state (not re-entrant).
@@ -52,6 +68,57 @@ struct Bs1dHedgeLattice {
     return m[static_cast<std::size_t>(n) * (N + 1) + i];
   }
 };
+
+// The discrete-hedging tree methods (TR_Patry, TR_Patry1): their first
+// three parameters, their results, and the slots of both, which the hedging
+// tests that drive them read and write too.
+enum Bs1dPatryParam {
+  BS1D_PATRY_STEP_NUMBER = 0,
+  BS1D_PATRY_HEDGE_NUMBER,
+  BS1D_PATRY_CURRENT_DELTA,
+  BS1D_PATRY_NPAR
+};
+inline constexpr QuorvelVarList bs1d_patry_params =
+    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
+                  quorvel_int_var("HedgeNumber", QUORVEL_INTEGERTYPE, 10),
+                  quorvel_real_var("CurrentDelta", QUORVEL_REALTYPE, 0.0, QUORVEL_HIDDEN)});
+static_assert(bs1d_patry_params.n == BS1D_PATRY_NPAR);
+inline constexpr auto kBs1dPatryStepNumber =
+    quorvel_param<int>(bs1d_patry_params, BS1D_PATRY_STEP_NUMBER, "StepNumber");
+inline constexpr auto kBs1dPatryHedgeNumber =
+    quorvel_param<int>(bs1d_patry_params, BS1D_PATRY_HEDGE_NUMBER, "HedgeNumber");
+inline constexpr auto kBs1dPatryCurrentDelta =
+    quorvel_param<double>(bs1d_patry_params, BS1D_PATRY_CURRENT_DELTA, "CurrentDelta");
+
+enum Bs1dPatryResult {
+  BS1D_PATRY_OPTIMAL_DELTA = 0,
+  BS1D_PATRY_VARIANCE,
+  BS1D_PATRY_OPTIMAL_PRICE,
+  BS1D_PATRY_HEDGE_NOW
+};
+inline constexpr QuorvelVarList bs1d_patry_results = quorvel_list(
+    {quorvel_result("OptimalDelta"), quorvel_result("Variance"), quorvel_result("OptimalPrice"),
+     quorvel_int_var("HedgeNow", QUORVEL_BOOLTYPE, 0)});
+inline constexpr auto kBs1dPatryOptimalDelta =
+    quorvel_param<double>(bs1d_patry_results, BS1D_PATRY_OPTIMAL_DELTA, "OptimalDelta");
+inline constexpr auto kBs1dPatryVariance =
+    quorvel_param<double>(bs1d_patry_results, BS1D_PATRY_VARIANCE, "Variance");
+inline constexpr auto kBs1dPatryOptimalPrice =
+    quorvel_param<double>(bs1d_patry_results, BS1D_PATRY_OPTIMAL_PRICE, "OptimalPrice");
+inline constexpr auto kBs1dPatryHedgeNow =
+    quorvel_param<int>(bs1d_patry_results, BS1D_PATRY_HEDGE_NOW, "HedgeNow");
+
+// Sets the method's parameters to params' defaults and its results to 0 on
+// the first initialisation.
+inline int bs1d_patry_init(PricingMethod *met, const QuorvelVarList &params) {
+  if (quorvel_method_defaults(met, params)) {
+    kBs1dPatryOptimalDelta(met->Res) = 0.0;
+    kBs1dPatryVariance(met->Res) = 0.0;
+    kBs1dPatryOptimalPrice(met->Res) = 0.0;
+    kBs1dPatryHedgeNow(met->Res) = 0;
+  }
+  return 0;
+}
 
 // Builds the lattice and the first backward pass: A, B and, per node, D =
 // the variance of the terminal hedging error when holding either the best

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "common/error_msg.h"
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/method_accepts.h"
 #include "common/param_binder.h"
@@ -29,7 +30,10 @@ int explicit_scheme(const Bs1dInputs &in, int n_space, double *price, double *de
   const int N = g.N;
   const double h2 = g.h * g.h;
   const double denom = in.r * h2 + 2.0 * g.a;
-  if (!(denom > 0.0)) return COMPUTATION_FAILED;
+  if (!(denom > 0.0)) {
+    Fprintf(0, "FD_Explicit: the scheme has no stable time step (r h^2 + 2a = %g)\n", denom);
+    return COMPUTATION_FAILED;
+  }
   // Largest stable step h^2 / (r h^2 + 2a); a whole number of steps of at
   // most that length covers T.
   const double kmax = h2 / denom;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <new>
 #include <vector>
 
+#include "common/error_msg.h"
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/method_accepts.h"
 #include "common/param_binder.h"
@@ -62,8 +62,7 @@ int fixed_point(const Bs1dInputs &in, int n, int M, double *price, double *delta
     int solves = 0;
     for (;;) {
       if (++solves > cap) {
-        std::fprintf(stderr, "FD_FixedPoint: exercise boundary still moving after %d solves\n",
-                     cap);
+        Fprintf(0, "FD_FixedPoint: exercise boundary still moving after %d solves\n", cap);
         return COMPUTATION_FAILED;
       }
       // Continuation nodes i+1 .. M-1; node i holds its payoff, node M its

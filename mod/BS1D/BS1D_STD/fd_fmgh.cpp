@@ -2,7 +2,6 @@
 // the log-price grid, each policy system improved by one multigrid V-cycle
 // whose coarse levels take over the rows of the fine system.
 #include <cmath>
-#include <cstdio>
 #include <new>
 #include <vector>
 
@@ -82,7 +81,7 @@ int fmgh(const Bs1dInputs &in, int G, int n_time, double theta, double eps, doub
     for (int j = 1; j < N; j++) b[j] = g.Lp * V[j - 1] + g.Dp * V[j] + g.Up * V[j + 1];
     for (int it = 0;; it++) {
       if (it == cap) {
-        std::fprintf(stderr, "FD_FMGH: %d policy iterations reached without convergence\n", cap);
+        Fprintf(0, "FD_FMGH: %d policy iterations reached without convergence\n", cap);
         return COMPUTATION_FAILED;
       }
       for (int j = 1; j < N; j++) {

@@ -1,10 +1,10 @@
 // Howard policy iteration for the discrete obstacle problem of each
 // theta-scheme step on the log-price grid (American options).
 #include <cmath>
-#include <cstdio>
 #include <new>
 #include <vector>
 
+#include "common/error_msg.h"
 #include "common/method_accepts.h"
 #include "common/param_binder.h"
 #include "common/record_init.h"
@@ -44,7 +44,7 @@ int howard(const Bs1dInputs &in, int n_space, int n_time, double theta, double e
     int it = 0;
     for (;; it++) {
       if (it == cap) {
-        std::fprintf(stderr, "FD_Howard: %d policy iterations reached without convergence\n", cap);
+        Fprintf(0, "FD_Howard: %d policy iterations reached without convergence\n", cap);
         return COMPUTATION_FAILED;
       }
       for (int i = 1; i < N; i++) {
@@ -75,18 +75,15 @@ int howard(const Bs1dInputs &in, int n_space, int n_time, double theta, double e
 int CALC_BS1D_STD_FD_Howard_amer1(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   if (const int e = bs1d_fd_check_inputs(met->Name, in)) return e;
-  const int N = kSpaceStepNumber(met->Par),
-            M = kTimeStepNumber(met->Par);
+  const int N = kSpaceStepNumber(met->Par), M = kTimeStepNumber(met->Par);
   const double theta = kTheta(met->Par), eps = kEpsilon(met->Par);
   if (const int e = bs1d_fd_sizes_check("FD_Howard", in, N, M)) return e;
   if (!(theta >= 0.0 && theta <= 1.0))
     return quorvel_refuse_param("FD_Howard", "Theta", theta, "it takes a value from 0 to 1");
   if (!(eps >= 0.0))
     return quorvel_refuse_param("FD_Howard", "Epsilon", eps, "it takes a value of 0 or more");
-  return quorvel_guard([&] {
-    return howard(in, N, M, theta, eps, &kResPrice(met->Res),
-                  &kResDelta(met->Res));
-  });
+  return quorvel_guard(
+      [&] { return howard(in, N, M, theta, eps, &kResPrice(met->Res), &kResDelta(met->Res)); });
 }
 
 PricingMethod BS1D_STD_FD_Howard_amer1 = quorvel_method(

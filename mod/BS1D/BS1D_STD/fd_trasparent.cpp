@@ -89,7 +89,10 @@ std::vector<double> BrennanSchwartzCall_bckwd(std::vector<double> a, std::vector
 int lusolver(std::vector<std::vector<double>> &A, std::vector<double> &b) {
   const int n = static_cast<int>(b.size());
   KovaMat *M = kova_mat_create(n, n);
-  if (M == nullptr) return 1;
+  if (M == nullptr) {
+    Fprintf(0, "FD_Trasparent: no memory for the %d by %d interpolation system\n", n, n);
+    return 1;
+  }
   for (int i = 0; i < n; i++)
     for (int j = 0; j < n; j++) M->array[i * n + j] = A[i][j];
   KovaVect view = kova_vect_wrap_array(b.data(), n);
@@ -120,6 +123,15 @@ constexpr QuorvelVarList kParams = quorvel_list(
      quorvel_int_var("Number of terms in Pade expansion at S_Min", QUORVEL_ONETOTHIRTYTYPE, 5),
      quorvel_int_var("Number of terms in Pade expansion at S_Max", QUORVEL_ONETOTHIRTYTYPE, 5)});
 static_assert(kParams.n == NPAR);
+constexpr auto kSpaceSteps = quorvel_param<int>(kParams, SPACE_STEP_NUMBER, "SpaceStepNumber");
+constexpr auto kTimeSteps = quorvel_param<int>(kParams, TIME_STEP_NUMBER, "TimeStepNumber");
+constexpr auto kTheta = quorvel_param<double>(kParams, THETA, "Theta");
+constexpr auto kSMin = quorvel_param<double>(kParams, S_MIN, "S_Min");
+constexpr auto kSMax = quorvel_param<double>(kParams, S_MAX, "S_Max");
+constexpr auto kPadeTermsMin =
+    quorvel_param<int>(kParams, PADE_TERMS_MIN, "Number of terms in Pade expansion at S_Min");
+constexpr auto kPadeTermsMax =
+    quorvel_param<int>(kParams, PADE_TERMS_MAX, "Number of terms in Pade expansion at S_Max");
 
 // Poles c_k and weights y_k of an n-term approximation of sqrt.
 struct Pade {
@@ -321,9 +333,9 @@ ThetaWeights theta_weights(double theta, double dt, double h, double mu, double 
 // M time steps of dt from the payoff on the nodes (into V, undiscounted):
 // the closed rows 0 and N - 1 take the transparent conditions' memory terms;
 // an American option is projected on its exercise value by Brennan-Schwartz.
-void trasparent_march(const Bs1dInputs &in, bool is_put, const TrasparentNodes &g,
-                      const ThetaWeights &w, int M, double dt, End &lo, End &hi,
-                      std::vector<double> &V) {
+void trasparent_march(const Bs1dInputs &in, const TrasparentNodes &g, const ThetaWeights &w, int M,
+                      double dt, End &lo, End &hi, std::vector<double> &V) {
+  const bool is_put = in.payoff->Compute == Put;
   const std::vector<double> &x = g.x;
   const int N = static_cast<int>(x.size());
   const double s0 = in.S, r = in.r, K = in.K(), h = g.h;
@@ -388,8 +400,11 @@ void trasparent_march(const Bs1dInputs &in, bool is_put, const TrasparentNodes &
   }
 }
 
-int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, double S_Max,
-               int n_min, int n_max, double *price, double *delta) {
+int trasparent(const Bs1dInputs &in, const Bs1dTrasparentGrid &sizes, double *price,
+               double *delta) {
+  const int N = sizes.N, M = sizes.M, n_min = sizes.n_min, n_max = sizes.n_max;
+  const double theta = sizes.theta;
+  double S_Min = sizes.S_Min, S_Max = sizes.S_Max;
   const double s0 = in.S, T = in.T, r = in.r, q = in.q, sigma = in.sigma;
   const bool is_put = in.payoff->Compute == Put, is_call = in.payoff->Compute == Call;
   const double sig2 = sigma * sigma;
@@ -434,7 +449,7 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
   for (int i = 0; i < N; i++) g.x[i] = x_min + i * h;
   far_field_tables(in, is_call, g, M, dt, lo, hi);
   std::vector<double> V;
-  trasparent_march(in, is_put, g, theta_weights(theta, dt, h, mu, sig2), M, dt, lo, hi, V);
+  trasparent_march(in, g, theta_weights(theta, dt, h, mu, sig2), M, dt, lo, hi, V);
 
   const std::vector<double> &x = g.x;
   const double disc = std::exp(-r * T);
@@ -457,24 +472,17 @@ int trasparent(const Bs1dInputs &in, int N, int M, double theta, double S_Min, d
 
 }  // namespace
 
-int Trasparent(int american, double s0, NumFunc_1 *payoff, double T, double r, double q,
-               double sigma, int N, int M, double theta, double S_Min, double S_Max, int n_min,
-               int n_max, double *price, double *delta) {
-  Bs1dInputs in;
-  in.S = s0;
-  in.sigma = sigma;
-  in.r = r;
-  in.q = q;
-  in.T = T;
-  in.payoff = payoff;
-  in.american = american;
+int Trasparent(const Bs1dInputs &in, const Bs1dTrasparentGrid &grid, double *price, double *delta) {
+  const int N = grid.N, M = grid.M, n_min = grid.n_min, n_max = grid.n_max;
+  const double theta = grid.theta;
   if (const int e = bs1d_fd_check_inputs("FD_Trasparent", in)) return e;
   if (N < 3 || M < 1) return STEP_NUMBER_TOO_SMALL;
   if (n_min < 1 || n_min > 30 || n_max < 1 || n_max > 30 || !(theta >= 0.0 && theta <= 1.0)) {
     Fprintf(0, "FD_Trasparent: the Pade terms must lie from 1 to 30 and Theta from 0 to 1\n");
     return COMPUTATION_FAILED;
   }
-  if (payoff->Compute != Call && payoff->Compute != Put) return OPTION_IRRELEVANT_TO_THIS_METHOD;
+  if (in.payoff->Compute != Call && in.payoff->Compute != Put)
+    return OPTION_IRRELEVANT_TO_THIS_METHOD;
   // Twelve arrays over the N nodes (rows, values and the copies the
   // eliminations take) and, at each end, 4 + n tables over the M + 1 times.
   if (const int e = quorvel_check_budget(
@@ -482,18 +490,15 @@ int Trasparent(int american, double s0, NumFunc_1 *payoff, double T, double r, d
                            quorvel_size_product({M + 1LL, 8LL + n_min + n_max,
                                                  static_cast<long long>(sizeof(double))}))))
     return e;
-  return quorvel_guard(
-      [&] { return trasparent(in, N, M, theta, S_Min, S_Max, n_min, n_max, price, delta); });
+  return quorvel_guard([&] { return trasparent(in, grid, price, delta); });
 }
 
 int CALC_BS1D_STD_FD_Trasparent(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
   const VAR *P = met->Par;
-  return Trasparent(in.american, in.S, in.payoff, in.T, in.r, in.q, in.sigma,
-                    P[SPACE_STEP_NUMBER].Vvalue.V_INT, P[TIME_STEP_NUMBER].Vvalue.V_INT,
-                    P[THETA].Vvalue.V_DOUBLE, P[S_MIN].Vvalue.V_DOUBLE, P[S_MAX].Vvalue.V_DOUBLE,
-                    P[PADE_TERMS_MIN].Vvalue.V_INT, P[PADE_TERMS_MAX].Vvalue.V_INT,
-                    &kResPrice(met->Res), &kResDelta(met->Res));
+  const Bs1dTrasparentGrid grid = {kSpaceSteps(P), kTimeSteps(P),    kTheta(P),       kSMin(P),
+                                   kSMax(P),       kPadeTermsMin(P), kPadeTermsMax(P)};
+  return Trasparent(in, grid, &kResPrice(met->Res), &kResDelta(met->Res));
 }
 
 PricingMethod BS1D_STD_FD_Trasparent =

@@ -25,17 +25,44 @@ enum Param {
 enum Result { RES_EXERCISE_TIME = 4, RES_TIME = 5, RES_SPOT_TARGET = 12, RES_EXERCISE_POINT = 13 };
 constexpr int N_SERIES_VECTORS = 7;  // "Time" and the stock and P&L copies
 
+constexpr QuorvelVarList kParams =
+    quorvel_list({bs1d_hedge_generator_var, quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 1000),
+                  quorvel_long_var("HedgeNumber", QUORVEL_COUNTTYPE, 250),
+                  quorvel_int_var("exerciseType", QUORVEL_BOOLTYPE, 0),
+                  quorvel_int_var("BrownianBridge", QUORVEL_BOOLTYPE, 1),
+                  quorvel_real_var("SpotTarget", QUORVEL_NONNEGTYPE, 90.0),
+                  quorvel_real_var("TimeTarget", QUORVEL_DATETYPE, 0.5)});
+constexpr auto kGenerator = quorvel_param<int>(kParams, PAR_GENERATOR, "RandomGenerator");
+constexpr auto kPaths = quorvel_param<long>(kParams, PAR_PATHS, "PathNumber");
+constexpr auto kHedges = quorvel_param<long>(kParams, PAR_HEDGES, "HedgeNumber");
+constexpr auto kExerciseType = quorvel_param<int>(kParams, PAR_EXERCISE_TYPE, "exerciseType");
+constexpr auto kBridge = quorvel_param<int>(kParams, PAR_BRIDGE, "BrownianBridge");
+constexpr auto kSpotTarget = quorvel_param<double>(kParams, PAR_SPOT_TARGET, "SpotTarget");
+constexpr auto kTimeTarget = quorvel_param<double>(kParams, PAR_TIME_TARGET, "TimeTarget");
+
+constexpr QuorvelVarList kResults = quorvel_list(
+    {quorvel_result("Mean_P&l"), quorvel_result("Var_P&l"), quorvel_result("Min_P&l"),
+     quorvel_result("Max_P&l"), quorvel_result("exerciseTime"), bs1d_hedge_vector("Time"),
+     bs1d_hedge_vector("Stockmin"), bs1d_hedge_vector("Stockmax"), bs1d_hedge_vector("Stockmean"),
+     bs1d_hedge_vector("PLmin"), bs1d_hedge_vector("PLmax"), bs1d_hedge_vector("PLmean"),
+     bs1d_hedge_vector("SpotTarget"), bs1d_hedge_vector("exerciseTime")});
+constexpr auto kResExerciseTime =
+    quorvel_param<double>(kResults, RES_EXERCISE_TIME, "exerciseTime");
+constexpr auto kResSpotTarget = quorvel_param<KovaVect *>(kResults, RES_SPOT_TARGET, "SpotTarget");
+constexpr auto kResExercisePoint =
+    quorvel_param<KovaVect *>(kResults, RES_EXERCISE_POINT, "exerciseTime");
+
 int BS1D_STD_Init(DynamicTest *t, Option *o) {
   static int first = 1;
   if (first != 0) {
     first = 0;
-    t->Par[PAR_GENERATOR].Vvalue.V_INT = 0;
-    t->Par[PAR_PATHS].Vvalue.V_LONG = 1000;
-    t->Par[PAR_HEDGES].Vvalue.V_LONG = 250;
-    t->Par[PAR_EXERCISE_TYPE].Vvalue.V_INT = 0;
-    t->Par[PAR_BRIDGE].Vvalue.V_INT = 1;
-    t->Par[PAR_SPOT_TARGET].Vvalue.V_DOUBLE = 90.0;
-    t->Par[PAR_TIME_TARGET].Vvalue.V_DOUBLE = 0.5;
+    kGenerator(t->Par) = 0;
+    kPaths(t->Par) = 1000;
+    kHedges(t->Par) = 250;
+    kExerciseType(t->Par) = 0;
+    kBridge(t->Par) = 1;
+    kSpotTarget(t->Par) = 90.0;
+    kTimeTarget(t->Par) = 0.5;
   }
   bs1d_hedge_create_vectors(t);
   if (o != nullptr && kStdExercise(o->OptionParams) == 0)
@@ -60,12 +87,12 @@ long exercise_index(const Bs1dHedgeEnv &e, int type, long n, int gen) {
 }
 
 int simulate(const Bs1dHedgeEnv &e, DynamicTest *t) {
-  const int gen = t->Par[PAR_GENERATOR].Vvalue.V_INT;
-  const long paths = t->Par[PAR_PATHS].Vvalue.V_LONG;
-  const long n = t->Par[PAR_HEDGES].Vvalue.V_LONG;
-  const bool bridge = t->Par[PAR_BRIDGE].Vvalue.V_INT == 1;
-  const double spot_target = t->Par[PAR_SPOT_TARGET].Vvalue.V_DOUBLE;
-  const double time_target = t->Par[PAR_TIME_TARGET].Vvalue.V_DOUBLE;
+  const int gen = kGenerator(t->Par);
+  const long paths = kPaths(t->Par);
+  const long n = kHedges(t->Par);
+  const bool bridge = kBridge(t->Par) == 1;
+  const double spot_target = kSpotTarget(t->Par);
+  const double time_target = kTimeTarget(t->Par);
 
   int code = bs1d_hedge_sizes(n, paths, 0);
   if (code != 0) return code;
@@ -78,7 +105,7 @@ int simulate(const Bs1dHedgeEnv &e, DynamicTest *t) {
   }
   const double dt = (e.T - e.t0) / static_cast<double>(n);
   const double sqdt = std::sqrt(dt);
-  const long ex = exercise_index(e, t->Par[PAR_EXERCISE_TYPE].Vvalue.V_INT, n, gen);
+  const long ex = exercise_index(e, kExerciseType(t->Par), n, gen);
   const double tau = time_target - e.t0;
   const double w_target =
       bridge ? (std::log(spot_target / e.S0) - (e.mu - 0.5 * e.sigma * e.sigma) * tau) / e.sigma
@@ -90,8 +117,8 @@ int simulate(const Bs1dHedgeEnv &e, DynamicTest *t) {
   Bs1dHedgeSeries s(n, 0);
   if ((code = bs1d_hedge_size_results(t, RES_TIME, N_SERIES_VECTORS, n, 0, e.t0, dt)) != 0)
     return code;
-  KovaVect *target = t->Res[RES_SPOT_TARGET].Vvalue.V_VECT;
-  KovaVect *exercise = t->Res[RES_EXERCISE_POINT].Vvalue.V_VECT;
+  KovaVect *target = kResSpotTarget(t->Res);
+  KovaVect *exercise = kResExercisePoint(t->Res);
   if (kova_vect_resize(target, 2) != 0 || kova_vect_resize(exercise, 2) != 0)
     return MEMORY_ALLOCATION_FAILURE;
   target->array[0] = bridge ? time_target : e.t0;
@@ -153,7 +180,7 @@ int simulate(const Bs1dHedgeEnv &e, DynamicTest *t) {
   }
   exercise->array[0] = e.t0 + static_cast<double>(ex) * dt;
   exercise->array[1] = e.S0;
-  t->Res[RES_EXERCISE_TIME].Vvalue.V_DOUBLE = exercise->array[0];
+  kResExerciseTime(t->Res) = exercise->array[0];
   stats.write(t, false);
   return 0;
 }
@@ -171,19 +198,6 @@ int CHK_TEST_BS1D_STD_MET_test(Option *, Model *, PricingMethod *met) {
   return bs1d_hedge_is_patry(met) || bs1d_hedge_is_patry1(met) ? 1 : 0;
 }
 
-DynamicTest BS1D_STD_test = bs1d_hedge_record(
-    "bs1d_std_test",
-    {quorvel_int_var("RandomGenerator", QUORVEL_INTEGERTYPE, 0),
-     quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 1000),
-     quorvel_long_var("HedgeNumber", QUORVEL_COUNTTYPE, 250),
-     quorvel_int_var("exerciseType", QUORVEL_BOOLTYPE, 0),
-     quorvel_int_var("BrownianBridge", QUORVEL_BOOLTYPE, 1),
-     quorvel_real_var("SpotTarget", QUORVEL_NONNEGTYPE, 90.0),
-     quorvel_real_var("TimeTarget", QUORVEL_DATETYPE, 0.5)},
-    CALC_BS1D_STD_DynamicHedgingSimulator,
-    {quorvel_result("Mean_P&l"), quorvel_result("Var_P&l"), quorvel_result("Min_P&l"),
-     quorvel_result("Max_P&l"), quorvel_result("exerciseTime"), bs1d_hedge_vector("Time"),
-     bs1d_hedge_vector("Stockmin"), bs1d_hedge_vector("Stockmax"), bs1d_hedge_vector("Stockmean"),
-     bs1d_hedge_vector("PLmin"), bs1d_hedge_vector("PLmax"), bs1d_hedge_vector("PLmean"),
-     bs1d_hedge_vector("SpotTarget"), bs1d_hedge_vector("exerciseTime")},
-    CHK_TEST_BS1D_STD_MET_test, CHK_ok, BS1D_STD_Init);
+DynamicTest BS1D_STD_test =
+    bs1d_hedge_record("bs1d_std_test", kParams, CALC_BS1D_STD_DynamicHedgingSimulator, kResults,
+                      CHK_TEST_BS1D_STD_MET_test, CHK_ok, BS1D_STD_Init);

@@ -11,14 +11,13 @@
 #include "common/error_msg.h"
 #include "kova/kova_rand.h"
 #include "mod/BS1D/BS1D_STD/bs1d_hedge.h"
+#include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
 namespace {
 
-// Parameters and results of the tree methods the tests drive.
-enum MethodParam { MET_STEP_NUMBER = 0, MET_HEDGE_NUMBER = 1, MET_CURRENT_DELTA = 2 };
-enum MethodResult { MET_OPTIMAL_DELTA = 0, MET_OPTIMAL_PRICE = 2, MET_HEDGE_NOW = 3 };
-
-enum Param { PAR_GENERATOR = 0, PAR_PATHS, PAR_STEPS, PAR_HEDGES };
+// The tests' parameter lists: the tree test holds the first two entries.
+constexpr QuorvelVarList kTestParams = bs1d_hedge_steps_params(1, 100, 10);
+constexpr QuorvelVarList kTreeTestParams = quorvel_list({kTestParams.v[0], kTestParams.v[1]});
 constexpr int RES_TIME = 5;  // after the five statistics
 constexpr int N_VECTORS = 16;
 
@@ -28,13 +27,13 @@ class MethodRestore {
  public:
   explicit MethodRestore(PricingMethod *met)
       : met_(met),
-        steps_(met->Par[MET_STEP_NUMBER].Vvalue.V_INT),
-        hedges_(met->Par[MET_HEDGE_NUMBER].Vvalue.V_INT),
-        delta_(met->Par[MET_CURRENT_DELTA].Vvalue.V_DOUBLE) {}
+        steps_(kBs1dPatryStepNumber(met->Par)),
+        hedges_(kBs1dPatryHedgeNumber(met->Par)),
+        delta_(kBs1dPatryCurrentDelta(met->Par)) {}
   ~MethodRestore() {
-    met_->Par[MET_STEP_NUMBER].Vvalue.V_INT = steps_;
-    met_->Par[MET_HEDGE_NUMBER].Vvalue.V_INT = hedges_;
-    met_->Par[MET_CURRENT_DELTA].Vvalue.V_DOUBLE = delta_;
+    kBs1dPatryStepNumber(met_->Par) = steps_;
+    kBs1dPatryHedgeNumber(met_->Par) = hedges_;
+    kBs1dPatryCurrentDelta(met_->Par) = delta_;
   }
   MethodRestore(const MethodRestore &) = delete;
   MethodRestore &operator=(const MethodRestore &) = delete;
@@ -47,8 +46,8 @@ class MethodRestore {
 
 int simulate(const Bs1dHedgeEnv &e, DynamicTest *t, long n, long H, bool on_tree) {
   PricingMethod *met = e.met;
-  const int gen = t->Par[PAR_GENERATOR].Vvalue.V_INT;
-  const long paths = t->Par[PAR_PATHS].Vvalue.V_LONG;
+  const int gen = kBs1dHedgeGenerator(t->Par);
+  const long paths = kBs1dHedgePaths(t->Par);
   int code = bs1d_hedge_sizes(n, paths, H);
   if (code != 0) return code;
   if ((code = bs1d_hedge_generator(gen, 1, paths)) != 0) return code;
@@ -62,21 +61,21 @@ int simulate(const Bs1dHedgeEnv &e, DynamicTest *t, long n, long H, bool on_tree
     if (on_tree) return kova_rand_uni(gen) > p_up ? d * S : u * S;
     return S * std::exp(e.sigma * sqdt * kova_rand_normal(gen)) * drift;
   };
-  auto optimal_delta = [&] { return met->Res[MET_OPTIMAL_DELTA].Vvalue.V_DOUBLE; };
-  auto optimal_price = [&] { return met->Res[MET_OPTIMAL_PRICE].Vvalue.V_DOUBLE; };
+  auto optimal_delta = [&] { return kBs1dPatryOptimalDelta(met->Res); };
+  auto optimal_price = [&] { return kBs1dPatryOptimalPrice(met->Res); };
 
   Bs1dHedgeSeries s(n, H);
   if ((code = bs1d_hedge_size_results(t, RES_TIME, N_VECTORS, n, H, e.t0, dt)) != 0) return code;
 
   Bs1dHedgeStats stats;
   for (long path = 0; path < paths; path++) {
-    met->Par[MET_CURRENT_DELTA].Vvalue.V_DOUBLE = 0.0;
-    met->Par[MET_STEP_NUMBER].Vvalue.V_INT = static_cast<int>(n);
-    met->Par[MET_HEDGE_NUMBER].Vvalue.V_INT = static_cast<int>(H);
+    kBs1dPatryCurrentDelta(met->Par) = 0.0;
+    kBs1dPatryStepNumber(met->Par) = static_cast<int>(n);
+    kBs1dPatryHedgeNumber(met->Par) = static_cast<int>(H);
     if ((code = e.price(e.t0, e.S0)) != 0) return code;
-    met->Par[MET_STEP_NUMBER].Vvalue.V_INT--;
+    kBs1dPatryStepNumber(met->Par)--;
     double delta = optimal_delta();
-    met->Par[MET_CURRENT_DELTA].Vvalue.V_DOUBLE = delta;
+    kBs1dPatryCurrentDelta(met->Par) = delta;
     double S = e.S0, date = e.t0;
     double cash = carry(optimal_price() - delta * e.S0, delta, e.S0);
     s.delta[0] = delta;
@@ -90,10 +89,10 @@ int simulate(const Bs1dHedgeEnv &e, DynamicTest *t, long n, long H, bool on_tree
       date += dt;
       if ((code = e.price(date, S)) != 0) return code;
       double next = delta;
-      if (met->Res[MET_HEDGE_NOW].Vvalue.V_INT == 0) {
+      if (kBs1dPatryHedgeNow(met->Res) == 0) {
         next = optimal_delta();
-        met->Par[MET_CURRENT_DELTA].Vvalue.V_DOUBLE = next;
-        met->Par[MET_HEDGE_NUMBER].Vvalue.V_INT--;
+        kBs1dPatryCurrentDelta(met->Par) = next;
+        kBs1dPatryHedgeNumber(met->Par)--;
         // The method asks for at most H rebalancings; the record holds no more.
         if (j <= H) {
           s.rec_t[j] = date;
@@ -102,7 +101,7 @@ int simulate(const Bs1dHedgeEnv &e, DynamicTest *t, long n, long H, bool on_tree
         }
       }
       s.delta[k] = next;
-      met->Par[MET_STEP_NUMBER].Vvalue.V_INT--;
+      kBs1dPatryStepNumber(met->Par)--;
       s.spot[k] = S;
       cash -= (next - delta) * S;
       s.pl[k] = cash - optimal_price() + S * next;
@@ -137,8 +136,8 @@ int BS1D_STD_Init(DynamicTest *t, Option *) {
   static int first = 1;
   if (first != 0) {
     first = 0;
-    t->Par[PAR_GENERATOR].Vvalue.V_INT = 0;
-    t->Par[PAR_PATHS].Vvalue.V_LONG = 1;
+    kBs1dHedgeGenerator(t->Par) = 0;
+    kBs1dHedgePaths(t->Par) = 1;
   }
   bs1d_hedge_create_vectors(t);
   return 0;
@@ -150,10 +149,10 @@ int BS1D_STD_Init(DynamicTest *t, Option *) {
   static int first = 1;
   if (first != 0) {
     first = 0;
-    t->Par[PAR_GENERATOR].Vvalue.V_INT = 0;
-    t->Par[PAR_PATHS].Vvalue.V_LONG = 1;
-    t->Par[PAR_STEPS].Vvalue.V_LONG = 100;
-    t->Par[PAR_HEDGES].Vvalue.V_LONG = 10;
+    kBs1dHedgeGenerator(t->Par) = 0;
+    kBs1dHedgePaths(t->Par) = 1;
+    kBs1dHedgeSteps(t->Par) = 100;
+    kBs1dHedgeHedges(t->Par) = 10;
   }
   bs1d_hedge_create_vectors(t);
   return 0;
@@ -178,14 +177,13 @@ int BS1D_STD_Init(DynamicTest *t, Option *) {
 int CALC_BS1D_STD_DynamicHedgingSimulatorPatry(void *Opt, void *Mod, PricingMethod *met,
                                                DynamicTest *t) {
   // The tree test hedges with the method's own step and hedge counts.
-  return run(Opt, Mod, met, t, met->Par[MET_STEP_NUMBER].Vvalue.V_INT,
-             met->Par[MET_HEDGE_NUMBER].Vvalue.V_INT, true);
+  return run(Opt, Mod, met, t, kBs1dPatryStepNumber(met->Par), kBs1dPatryHedgeNumber(met->Par),
+             true);
 }
 
 int CALC_BS1D_STD_DynamicHedgingSimulatorPatry1(void *Opt, void *Mod, PricingMethod *met,
                                                 DynamicTest *t) {
-  return run(Opt, Mod, met, t, t->Par[PAR_STEPS].Vvalue.V_LONG, t->Par[PAR_HEDGES].Vvalue.V_LONG,
-             false);
+  return run(Opt, Mod, met, t, kBs1dHedgeSteps(t->Par), kBs1dHedgeHedges(t->Par), false);
 }
 
 int CHK_TEST_BS1D_STD_MET_testpatry(Option *, Model *, PricingMethod *met) {
@@ -195,18 +193,10 @@ int CHK_TEST_BS1D_STD_MET_testpatry1(Option *, Model *, PricingMethod *met) {
   return bs1d_hedge_is_patry1(met) ? 0 : 1;
 }
 
-DynamicTest BS1D_STD_testpatry =
-    bs1d_hedge_record("bs1d_std_testpatry",
-                      {quorvel_int_var("RandomGenerator", QUORVEL_INTEGERTYPE, 0),
-                       quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 1)},
-                      CALC_BS1D_STD_DynamicHedgingSimulatorPatry, BS1D_PATRY_RESULTS,
-                      CHK_TEST_BS1D_STD_MET_testpatry, CHK_ok, tree::BS1D_STD_Init);
+DynamicTest BS1D_STD_testpatry = bs1d_hedge_record(
+    "bs1d_std_testpatry", kTreeTestParams, CALC_BS1D_STD_DynamicHedgingSimulatorPatry,
+    BS1D_PATRY_RESULTS, CHK_TEST_BS1D_STD_MET_testpatry, CHK_ok, tree::BS1D_STD_Init);
 
-DynamicTest BS1D_STD_testpatry1 =
-    bs1d_hedge_record("bs1d_std_testpatry1",
-                      {quorvel_int_var("RandomGenerator", QUORVEL_INTEGERTYPE, 0),
-                       quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 1),
-                       quorvel_long_var("StepNumber", QUORVEL_COUNTTYPE, 100),
-                       quorvel_long_var("HedgeNumber", QUORVEL_COUNTTYPE, 10)},
-                      CALC_BS1D_STD_DynamicHedgingSimulatorPatry1, BS1D_PATRY_RESULTS,
-                      CHK_TEST_BS1D_STD_MET_testpatry1, CHK_ok, continuous::BS1D_STD_Init);
+DynamicTest BS1D_STD_testpatry1 = bs1d_hedge_record(
+    "bs1d_std_testpatry1", kTestParams, CALC_BS1D_STD_DynamicHedgingSimulatorPatry1,
+    BS1D_PATRY_RESULTS, CHK_TEST_BS1D_STD_MET_testpatry1, CHK_ok, continuous::BS1D_STD_Init);

@@ -17,9 +17,9 @@ namespace {
 
 enum Rule { DELTA_BAND, PL_BAND, PERIODIC };
 
-// Parameter positions: the band tests, then the periodic test.
+// Parameter positions of the band tests (the periodic test has the shared
+// list of the tests on a grid of dates).
 enum BandParam { BAND_GENERATOR = 0, BAND_PATHS, BAND_HEDGES, BAND_TARGET };
-enum PeriodicParam { PER_GENERATOR = 0, PER_PATHS, PER_STEPS, PER_HEDGES };
 // Result positions: statistics 0 to 4, then the band tests' hedge counts.
 enum Result {
   RES_NB_MIN = 5,
@@ -30,6 +30,54 @@ enum Result {
   RES_PERIODIC_TIME = 5
 };
 constexpr int N_VECTORS = 16;
+
+constexpr VAR kGeneratorVar = bs1d_hedge_generator_var;
+constexpr VAR kPaths1000 = quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 1000);
+constexpr VAR kHedges250 = quorvel_long_var("HedgeNumber", QUORVEL_COUNTTYPE, 250);
+
+#define BS1D_HEDGE_SERIES_VECTORS                                                                \
+  bs1d_hedge_vector("Time"), bs1d_hedge_vector("Stockmin"), bs1d_hedge_vector("Stockmax"),       \
+      bs1d_hedge_vector("Stockmean"), bs1d_hedge_vector("PLmin"), bs1d_hedge_vector("PLmax"),    \
+      bs1d_hedge_vector("PLmean"), bs1d_hedge_vector("deltamin"), bs1d_hedge_vector("deltamax"), \
+      bs1d_hedge_vector("deltamean"), bs1d_hedge_vector("HedgeTimemin"),                         \
+      bs1d_hedge_vector("HedgeSpotmin"), bs1d_hedge_vector("HedgeTimemax"),                      \
+      bs1d_hedge_vector("HedgeSpotmax"), bs1d_hedge_vector("HedgeTimemean"),                     \
+      bs1d_hedge_vector("HedgeSpotmean")
+#define BS1D_HEDGE_STATISTICS                                                       \
+  quorvel_result("Mean_P&l"), quorvel_result("Var_P&l"), quorvel_result("Min_P&l"), \
+      quorvel_result("Max_P&l"), quorvel_result("Median_P&l")
+#define BS1D_HEDGE_COUNTS                                     \
+  quorvel_int_var("NbHedgemin", QUORVEL_INTEGERTYPE, 0),      \
+      quorvel_int_var("NbHedgemax", QUORVEL_INTEGERTYPE, 0),  \
+      quorvel_int_var("NbHedgemean", QUORVEL_INTEGERTYPE, 0), \
+      quorvel_result("Mean of Number hedging")
+
+// The tests' lists, and slots of the entries the runs read.
+constexpr QuorvelVarList kDeltaBandParams =
+    quorvel_list({kGeneratorVar, kPaths1000, kHedges250,
+                  quorvel_real_var("DeltaTarget", QUORVEL_REALTYPE, 0.1)});
+constexpr QuorvelVarList kPlBandParams = quorvel_list(
+    {kGeneratorVar, kPaths1000, kHedges250, quorvel_real_var("P&L_Target", QUORVEL_REALTYPE, 0.1)});
+constexpr QuorvelVarList kPeriodicParams = bs1d_hedge_steps_params(10, 200, 20);
+constexpr VAR kBandResults[] = {BS1D_HEDGE_STATISTICS, BS1D_HEDGE_COUNTS,
+                                BS1D_HEDGE_SERIES_VECTORS};
+constexpr VAR kPeriodicResults[] = {BS1D_HEDGE_STATISTICS, BS1D_HEDGE_SERIES_VECTORS};
+
+constexpr auto kBandGenerator =
+    quorvel_param<int>(kDeltaBandParams, BAND_GENERATOR, "RandomGenerator");
+constexpr auto kBandPaths = quorvel_param<long>(kDeltaBandParams, BAND_PATHS, "PathNumber");
+constexpr auto kBandHedges = quorvel_param<long>(kDeltaBandParams, BAND_HEDGES, "HedgeNumber");
+// The band tests' target: "DeltaTarget" or "P&L_Target", at one position.
+constexpr auto kBandTarget = quorvel_param<double>(kDeltaBandParams, BAND_TARGET, "DeltaTarget");
+static_assert(quorvel_slot_fits<double>(kPlBandParams.v, kPlBandParams.n, BAND_TARGET,
+                                        "P&L_Target") &&
+              quorvel_slot_fits<long>(kPlBandParams.v, kPlBandParams.n, BAND_HEDGES,
+                                      "HedgeNumber"));
+constexpr auto kResNbMin = quorvel_param<int>(kBandResults, RES_NB_MIN, "NbHedgemin");
+constexpr auto kResNbMax = quorvel_param<int>(kBandResults, RES_NB_MAX, "NbHedgemax");
+constexpr auto kResNbMean = quorvel_param<int>(kBandResults, RES_NB_MEAN, "NbHedgemean");
+constexpr auto kResNbAverage =
+    quorvel_param<double>(kBandResults, RES_NB_AVERAGE, "Mean of Number hedging");
 
 // A holding this small is taken as no holding: the delta band then
 // compares absolute changes (a relative change from 0 is not a number).
@@ -134,13 +182,13 @@ int simulate(const Bs1dHedgeEnv &e, DynamicTest *t, const Plan &p) {
     const int mask = stats.add(pl);
     bs1d_hedge_store(t, p.time_pos, mask, s, true);
     if (counts) {
-      if ((mask & HEDGE_COPY_MIN) != 0) t->Res[RES_NB_MIN].Vvalue.V_INT = static_cast<int>(j);
-      if ((mask & HEDGE_COPY_MAX) != 0) t->Res[RES_NB_MAX].Vvalue.V_INT = static_cast<int>(j);
-      if ((mask & HEDGE_COPY_MEAN) != 0) t->Res[RES_NB_MEAN].Vvalue.V_INT = static_cast<int>(j);
+      if ((mask & HEDGE_COPY_MIN) != 0) kResNbMin(t->Res) = static_cast<int>(j);
+      if ((mask & HEDGE_COPY_MAX) != 0) kResNbMax(t->Res) = static_cast<int>(j);
+      if ((mask & HEDGE_COPY_MEAN) != 0) kResNbMean(t->Res) = static_cast<int>(j);
       hedges_sum += static_cast<double>(j);
     }
   }
-  if (counts) t->Res[RES_NB_AVERAGE].Vvalue.V_DOUBLE = hedges_sum / static_cast<double>(p.paths);
+  if (counts) kResNbAverage(t->Res) = hedges_sum / static_cast<double>(p.paths);
   stats.write(t, true);
   return 0;
 }
@@ -152,24 +200,18 @@ int run(void *Opt, void *Mod, PricingMethod *met, DynamicTest *t, const Plan &p)
 }
 
 Plan band_plan(DynamicTest *t, Rule rule) {
-  const long n = t->Par[BAND_HEDGES].Vvalue.V_LONG;
-  return {rule,
-          t->Par[BAND_GENERATOR].Vvalue.V_INT,
-          t->Par[BAND_PATHS].Vvalue.V_LONG,
-          n,
-          n,
-          n,
-          t->Par[BAND_TARGET].Vvalue.V_DOUBLE,
-          RES_BAND_TIME};
+  const long n = kBandHedges(t->Par);
+  return {rule, kBandGenerator(t->Par), kBandPaths(t->Par), n, n,
+          n,    kBandTarget(t->Par),    RES_BAND_TIME};
 }
 
 // The initialisers: defaults on the first call, the vector results
 // created whenever they hold no storage.
 void band_defaults(DynamicTest *t, double target) {
-  t->Par[BAND_GENERATOR].Vvalue.V_INT = 0;
-  t->Par[BAND_PATHS].Vvalue.V_LONG = 1000;
-  t->Par[BAND_HEDGES].Vvalue.V_LONG = 250;
-  t->Par[BAND_TARGET].Vvalue.V_DOUBLE = target;
+  kBandGenerator(t->Par) = 0;
+  kBandPaths(t->Par) = 1000;
+  kBandHedges(t->Par) = 250;
+  kBandTarget(t->Par) = target;
 }
 
 namespace delta_band {
@@ -201,10 +243,10 @@ int BS1D_STD_Init(DynamicTest *t, Option *) {
   static int first = 1;
   if (first != 0) {
     first = 0;
-    t->Par[PER_GENERATOR].Vvalue.V_INT = 0;
-    t->Par[PER_PATHS].Vvalue.V_LONG = 10;
-    t->Par[PER_STEPS].Vvalue.V_LONG = 200;
-    t->Par[PER_HEDGES].Vvalue.V_LONG = 20;
+    kBs1dHedgeGenerator(t->Par) = 0;
+    kBs1dHedgePaths(t->Par) = 10;
+    kBs1dHedgeSteps(t->Par) = 200;
+    kBs1dHedgeHedges(t->Par) = 20;
   }
   bs1d_hedge_create_vectors(t);
   return 0;
@@ -212,33 +254,12 @@ int BS1D_STD_Init(DynamicTest *t, Option *) {
 
 // Refuses a plan whose rebalancings would not fit the record.
 int check(int mode, Planning *, DynamicTest *t) {
-  const long steps = t->Par[PER_STEPS].Vvalue.V_LONG, hedges = t->Par[PER_HEDGES].Vvalue.V_LONG;
+  const long steps = kBs1dHedgeSteps(t->Par), hedges = kBs1dHedgeHedges(t->Par);
   if (periodic_plan_ok(steps, hedges)) return 0;
   if (mode != 3) Fprintf(mode == 4 ? 1 : mode, "HedgeNumber must divide StepNumber (or be 0)\n");
   return 1;
 }
 }  // namespace periodic
-
-constexpr VAR kGenerator = quorvel_int_var("RandomGenerator", QUORVEL_INTEGERTYPE, 0);
-constexpr VAR kPaths1000 = quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 1000);
-constexpr VAR kHedges250 = quorvel_long_var("HedgeNumber", QUORVEL_COUNTTYPE, 250);
-
-#define BS1D_HEDGE_SERIES_VECTORS                                                                \
-  bs1d_hedge_vector("Time"), bs1d_hedge_vector("Stockmin"), bs1d_hedge_vector("Stockmax"),       \
-      bs1d_hedge_vector("Stockmean"), bs1d_hedge_vector("PLmin"), bs1d_hedge_vector("PLmax"),    \
-      bs1d_hedge_vector("PLmean"), bs1d_hedge_vector("deltamin"), bs1d_hedge_vector("deltamax"), \
-      bs1d_hedge_vector("deltamean"), bs1d_hedge_vector("HedgeTimemin"),                         \
-      bs1d_hedge_vector("HedgeSpotmin"), bs1d_hedge_vector("HedgeTimemax"),                      \
-      bs1d_hedge_vector("HedgeSpotmax"), bs1d_hedge_vector("HedgeTimemean"),                     \
-      bs1d_hedge_vector("HedgeSpotmean")
-#define BS1D_HEDGE_STATISTICS                                                       \
-  quorvel_result("Mean_P&l"), quorvel_result("Var_P&l"), quorvel_result("Min_P&l"), \
-      quorvel_result("Max_P&l"), quorvel_result("Median_P&l")
-#define BS1D_HEDGE_COUNTS                                     \
-  quorvel_int_var("NbHedgemin", QUORVEL_INTEGERTYPE, 0),      \
-      quorvel_int_var("NbHedgemax", QUORVEL_INTEGERTYPE, 0),  \
-      quorvel_int_var("NbHedgemean", QUORVEL_INTEGERTYPE, 0), \
-      quorvel_result("Mean of Number hedging")
 
 }  // namespace
 
@@ -254,11 +275,11 @@ int CALC_BS1D_STD_DynamicHedgingSimulatorPatry5(void *Opt, void *Mod, PricingMet
 
 int CALC_BS1D_STD_DynamicHedgingSimulatorTempsdeter1(void *Opt, void *Mod, PricingMethod *met,
                                                      DynamicTest *t) {
-  const long hedges = t->Par[PER_HEDGES].Vvalue.V_LONG;
+  const long hedges = kBs1dHedgeHedges(t->Par);
   const Plan p = {PERIODIC,
-                  t->Par[PER_GENERATOR].Vvalue.V_INT,
-                  t->Par[PER_PATHS].Vvalue.V_LONG,
-                  t->Par[PER_STEPS].Vvalue.V_LONG,
+                  kBs1dHedgeGenerator(t->Par),
+                  kBs1dHedgePaths(t->Par),
+                  kBs1dHedgeSteps(t->Par),
                   hedges,
                   hedges,
                   0.0,
@@ -277,24 +298,13 @@ int CHK_TEST_BS1D_STD_MET_test3(Option *, Model *, PricingMethod *met) {
 }
 
 DynamicTest BS1D_STD_test1 = bs1d_hedge_record(
-    "bs1d_std_test1",
-    {kGenerator, kPaths1000, kHedges250, quorvel_real_var("DeltaTarget", QUORVEL_REALTYPE, 0.1)},
-    CALC_BS1D_STD_DynamicHedgingSimulatorPatry4,
-    {BS1D_HEDGE_STATISTICS, BS1D_HEDGE_COUNTS, BS1D_HEDGE_SERIES_VECTORS},
+    "bs1d_std_test1", kDeltaBandParams, CALC_BS1D_STD_DynamicHedgingSimulatorPatry4, kBandResults,
     CHK_TEST_BS1D_STD_MET_test1, CHK_ok, delta_band::BS1D_STD_Init);
 
-DynamicTest BS1D_STD_test2 = bs1d_hedge_record(
-    "bs1d_std_test2",
-    {kGenerator, kPaths1000, kHedges250, quorvel_real_var("P&L_Target", QUORVEL_REALTYPE, 0.1)},
-    CALC_BS1D_STD_DynamicHedgingSimulatorPatry5,
-    {BS1D_HEDGE_STATISTICS, BS1D_HEDGE_COUNTS, BS1D_HEDGE_SERIES_VECTORS},
-    CHK_TEST_BS1D_STD_MET_test2, CHK_ok, pl_band::BS1D_STD_Init);
+DynamicTest BS1D_STD_test2 =
+    bs1d_hedge_record("bs1d_std_test2", kPlBandParams, CALC_BS1D_STD_DynamicHedgingSimulatorPatry5,
+                      kBandResults, CHK_TEST_BS1D_STD_MET_test2, CHK_ok, pl_band::BS1D_STD_Init);
 
-DynamicTest BS1D_STD_test3 =
-    bs1d_hedge_record("bs1d_std_test3",
-                      {kGenerator, quorvel_long_var("PathNumber", QUORVEL_COUNTTYPE, 10),
-                       quorvel_long_var("StepNumber", QUORVEL_COUNTTYPE, 200),
-                       quorvel_long_var("HedgeNumber", QUORVEL_COUNTTYPE, 20)},
-                      CALC_BS1D_STD_DynamicHedgingSimulatorTempsdeter1,
-                      {BS1D_HEDGE_STATISTICS, BS1D_HEDGE_SERIES_VECTORS},
-                      CHK_TEST_BS1D_STD_MET_test3, periodic::check, periodic::BS1D_STD_Init);
+DynamicTest BS1D_STD_test3 = bs1d_hedge_record(
+    "bs1d_std_test3", kPeriodicParams, CALC_BS1D_STD_DynamicHedgingSimulatorTempsdeter1,
+    kPeriodicResults, CHK_TEST_BS1D_STD_MET_test3, periodic::check, periodic::BS1D_STD_Init);

@@ -123,8 +123,16 @@ int payoff_outside_cells() {
 // exercise at date 0 only when no_start_exercise is 0. Returns 0,
 // MEMORY_ALLOCATION_FAILURE, or COMPUTATION_FAILED when a payoff cannot be
 // placed in a cell.
-int BaMa(double *price, long N, const Bs1dInputs &in, int C, int P, int gen, int M, double s0,
+// The sample's sizes: paths, cells per date, pilot runs, the generator.
+struct BamaSample {
+  long N;
+  int C, P, gen;
+};
+
+int BaMa(double *price, const Bs1dInputs &in, const BamaSample &sample, int M, double s0,
          int no_start_exercise) {
+  const long N = sample.N;
+  const int C = sample.C, P = sample.P, gen = sample.gen;
   *price = 0.0;
   Workspace ws;
   const int st = ws.allocate(C, M);
@@ -223,21 +231,11 @@ int BaMa(double *price, long N, const Bs1dInputs &in, int C, int P, int gen, int
 
 // Price at spot s0: Bermudan with M dates, or the Geske-Johnson combination
 // of the runs with 4, 3 and 2 dates (in this order) when M is 0.
-int bama_price(double *out, long N, const Bs1dInputs &in, int C, int P, int gen, int M, double s0) {
+int bama_price(double *out, const Bs1dInputs &in, const BamaSample &sample, int M, double s0) {
   return bermudan_or_geske_johnson(out, M, true, [&](double *p, int m, int no_start_exercise) {
-    return BaMa(p, N, in, C, P, gen, m, s0, no_start_exercise);
+    return BaMa(p, in, sample, m, s0, no_start_exercise);
   });
 }
-
-// "Price", "Delta", and the standard error of the price.
-enum Result_ { BAMA_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
-constexpr QuorvelVarList kResults =
-    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
-constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
-constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
-constexpr auto kResultBamaErrorPrice =
-    quorvel_param<double>(kResults, BAMA_ERROR_PRICE, "Error Price");
-static_assert(kResults.n == NRES);
 
 }  // namespace
 
@@ -258,19 +256,15 @@ int CALC_BS1D_STD_MC_BarraquandMartineau(void *Opt, void *Mod, PricingMethod *me
   if (P < 1)
     return quorvel_refuse_param(name, "Size of grid initialising sample", P,
                                 "it must be at least 1");
-  if (M < 0 || M == 1)
-    return quorvel_refuse_param(name, "Number of Exercise Dates (0->Geske Johnson Formulae", M,
-                                "it must be 0 (Geske-Johnson) or at least 2");
-  if (!(h > 0.0))
-    return quorvel_refuse_param(name, "Delta Increment Rel", h, "it must be positive");
+  if (const int e = bs1d_amer_mc_refuse_dates(name, M, h)) return e;
   const int init = kova_rand_init(gen, 1, N);
   if (init != 0) return init;
   if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
 
   // The bumped price continues the same generator stream.
   double price = 0.0, bumped = 0.0;
-  int st = bama_price(&price, N, in, C, P, gen, M, in.S);
-  if (st == 0) st = bama_price(&bumped, N, in, C, P, gen, M, in.S * (1.0 + h));
+  int st = bama_price(&price, in, {N, C, P, gen}, M, in.S);
+  if (st == 0) st = bama_price(&bumped, in, {N, C, P, gen}, M, in.S * (1.0 + h));
   if (st != 0) return st;
   const double delta = (bumped - price) / (in.S * h);
   // Spots that overflow along the paths give no usable price.
@@ -282,16 +276,17 @@ int CALC_BS1D_STD_MC_BarraquandMartineau(void *Opt, void *Mod, PricingMethod *me
   // the bumped run.
   double error = 0.0;
   st = sectioned_error(&error, [&](double *p) {
-    return bama_price(p, std::max(N / kErrorSections, 1L), in, C, std::max(P / kErrorSections, 1),
-                      gen, M, in.S);
+    const BamaSample section{std::max(N / kErrorSections, 1L), C, std::max(P / kErrorSections, 1),
+                             gen};
+    return bama_price(p, in, section, M, in.S);
   });
   if (st != 0) return st;
-  kResultPrice(met->Res) = price;
-  kResultDelta(met->Res) = delta;
-  kResultBamaErrorPrice(met->Res) = error;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
+  kBs1dAmerMcErrorPrice(met->Res) = error;
   return 0;
 }
 
 PricingMethod BS1D_STD_MC_BarraquandMartineau = quorvel_method(
-    "MC_BarraquandMartineau", kParams, CALC_BS1D_STD_MC_BarraquandMartineau, kResults,
+    "MC_BarraquandMartineau", kParams, CALC_BS1D_STD_MC_BarraquandMartineau, bs1d_amer_mc_results,
     quorvel_chk_accepts<bs1d_std_american_only>, CHK_mc, quorvel_method_init<kParams>);

@@ -136,20 +136,6 @@ void add_kernel(ifgt_layer &L, double y, double delta) {
 // initialised mark of the record's, so an edited value is never reset.
 int BS1D_STD_Init(PricingMethod *, Option *) { return 0; }
 
-// "Price", "Delta", and the standard error of the price: that of the mean
-// of the start's targets over the averaged iterations, which the averaged
-// iterate follows, by batches of consecutive iterations (the spread of the
-// default put and call spread over seven generators was that error, of the
-// call without dividends a quarter of it).
-enum Result_ { BGRS_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
-constexpr QuorvelVarList kResults =
-    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
-constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
-constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
-constexpr auto kResultBgrsErrorPrice =
-    quorvel_param<double>(kResults, BGRS_ERROR_PRICE, "Error Price");
-static_assert(kResults.n == NRES);
-
 }  // namespace
 
 int CALC_BS1D_STD_MC_BGRS(void *Opt, void *Mod, PricingMethod *met) {
@@ -289,16 +275,21 @@ int CALC_BS1D_STD_MC_BGRS(void *Opt, void *Mod, PricingMethod *met) {
   const double price = std::fmax(ubar[1], in.f(S0));
   const double up = std::fmax(ubar[2], in.f(S0 + S0 * h_rel));
   const double down = std::fmax(ubar[0], in.f(S0 - S0 * h_rel));
-  kResultPrice(met->Res) = price;
-  kResultDelta(met->Res) = (up - down) / (2.0 * S0 * h_rel);
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = (up - down) / (2.0 * S0 * h_rel);
   // Immediate exercise at the start is sure: no noise.
   SampleMoments batches;
   for (int b = 0; b < kBatches; b++)
     if (batch_n[b] > 0) batches.add(batch_sum[b] / batch_n[b]);
-  kResultBgrsErrorPrice(met->Res) = ubar[1] > in.f(S0) ? batches.error() : 0.0;
+  // The standard error of the price: that of the mean of the start's targets
+  // over the averaged iterations, which the averaged iterate follows, by
+  // batches of consecutive iterations (the spread of the default put and call
+  // spread over seven generators was that error, of the call without
+  // dividends a quarter of it).
+  kBs1dAmerMcErrorPrice(met->Res) = ubar[1] > in.f(S0) ? batches.error() : 0.0;
   return 0;
 }
 
 PricingMethod BS1D_STD_MC_BGRS =
-    quorvel_method("MC_BartyRoyStrugarek", kParams, CALC_BS1D_STD_MC_BGRS, kResults,
+    quorvel_method("MC_BartyRoyStrugarek", kParams, CALC_BS1D_STD_MC_BGRS, bs1d_amer_mc_results,
                    quorvel_chk_accepts<bs1d_std_american_only>, CHK_mc, BS1D_STD_Init);

@@ -242,15 +242,6 @@ int bg_price(double *out, long N, const Bs1dInputs &in, int b, int gen, int M, d
   });
 }
 
-// "Price", "Delta", and the standard error of the price.
-enum Result_ { BG_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
-constexpr QuorvelVarList kResults =
-    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
-constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
-constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
-constexpr auto kResultBgErrorPrice = quorvel_param<double>(kResults, BG_ERROR_PRICE, "Error Price");
-static_assert(kResults.n == NRES);
-
 }  // namespace
 
 int CALC_BS1D_STD_MC_BroadieGlassermann(void *Opt, void *Mod, PricingMethod *met) {
@@ -267,11 +258,7 @@ int CALC_BS1D_STD_MC_BroadieGlassermann(void *Opt, void *Mod, PricingMethod *met
   const char *name = "MC_BroadieGlassermann";
   if (N < 1) return quorvel_refuse_param(name, "N iterations", N, "it must be at least 1");
   if (b < 1) return quorvel_refuse_param(name, "Mesh Size", b, "it must be at least 1");
-  if (M < 0 || M == 1)
-    return quorvel_refuse_param(name, "Number of Exercise Dates (0->Geske Johnson Formulae", M,
-                                "it must be 0 (Geske-Johnson) or at least 2");
-  if (!(h > 0.0))
-    return quorvel_refuse_param(name, "Delta Increment Rel", h, "it must be positive");
+  if (const int e = bs1d_amer_mc_refuse_dates(name, M, h)) return e;
   if (!(in.sigma > 0.0) || !(in.S > 0.0) || !(in.T > 0.0)) {
     Fprintf(0,
             "%s: the spot, the volatility and the time to maturity must be positive (the "
@@ -298,12 +285,12 @@ int CALC_BS1D_STD_MC_BroadieGlassermann(void *Opt, void *Mod, PricingMethod *met
                     M, in.S);
   });
   if (st != 0) return st;
-  kResultPrice(met->Res) = price;
-  kResultDelta(met->Res) = (bumped - price) / (in.S * h);
-  kResultBgErrorPrice(met->Res) = error;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = (bumped - price) / (in.S * h);
+  kBs1dAmerMcErrorPrice(met->Res) = error;
   return 0;
 }
 
 PricingMethod BS1D_STD_MC_BroadieGlassermann = quorvel_method(
-    "MC_BroadieGlassermann", kParams, CALC_BS1D_STD_MC_BroadieGlassermann, kResults,
+    "MC_BroadieGlassermann", kParams, CALC_BS1D_STD_MC_BroadieGlassermann, bs1d_amer_mc_results,
     quorvel_chk_accepts<bs1d_std_american_only>, CHK_mc, quorvel_method_init<kParams>);

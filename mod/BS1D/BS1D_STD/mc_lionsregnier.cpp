@@ -46,15 +46,6 @@ struct Workspace {
   std::vector<double> W, X, D, Pn, P, delta_path;
 };
 
-// "Price", "Delta", and the standard error of the price.
-enum Result_ { LR_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
-constexpr QuorvelVarList kResults =
-    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
-constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
-constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
-constexpr auto kResultLrErrorPrice = quorvel_param<double>(kResults, LR_ERROR_PRICE, "Error Price");
-static_assert(kResults.n == NRES);
-
 constexpr const char *kName = "MC_LionsRegnier";
 
 // Refused: no path or no date, inputs for which the Malliavin weights do
@@ -176,9 +167,9 @@ int write_results(const Workspace &ws, const Bs1dInputs &in, double disc, long N
             "more iterations or exercise dates\n");
     return COMPUTATION_FAILED;
   }
-  kResultPrice(met->Res) = price;
-  kResultDelta(met->Res) = delta;
-  kResultLrErrorPrice(met->Res) = error;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
+  kBs1dAmerMcErrorPrice(met->Res) = error;
   return 0;
 }
 
@@ -229,5 +220,5 @@ int CALC_BS1D_STD_MC_LionsRegnier(void *Opt, void *Mod, PricingMethod *met) {
 static constexpr QuorvelAccepts BS1D_STD_MC_LionsRegnier_accepts = quorvel_accepts({"PutAmer"});
 
 PricingMethod BS1D_STD_MC_LionsRegnier = quorvel_method(
-    "MC_LionsRegnier", kParams, CALC_BS1D_STD_MC_LionsRegnier, kResults,
+    "MC_LionsRegnier", kParams, CALC_BS1D_STD_MC_LionsRegnier, bs1d_amer_mc_results,
     quorvel_chk_accepts<BS1D_STD_MC_LionsRegnier_accepts>, CHK_mc, quorvel_method_init<kParams>);

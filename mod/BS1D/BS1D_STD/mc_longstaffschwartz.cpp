@@ -69,15 +69,6 @@ constexpr auto kDimensionApproximation =
 constexpr auto kNumberOfExerciseDates = quorvel_param<int>(
     kParams, NUMBER_OF_EXERCISE_DATES, "Number of Exercise Dates (0->Geske Johnson Formulae");
 
-// "Price", "Delta", and the standard error of the price.
-enum Result_ { LS_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
-constexpr QuorvelVarList kResults =
-    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
-constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
-constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
-constexpr auto kResultLsErrorPrice = quorvel_param<double>(kResults, LS_ERROR_PRICE, "Error Price");
-static_assert(kResults.n == NRES);
-
 // x^1 .. x^(n-1) into p[1..n-1] (p[0] = 1), each formed by squaring exactly as
 // kova_pow_i forms it (the product of the squares x^(2^k) of the set bits,
 // lowest first), so that the values agree with it to the last bit.
@@ -133,8 +124,17 @@ inline void basis_values(double *phi, int basis_key, int D, double x, double pay
 // One Bermudan price with M exercise dates 0, dt, ..., T (dt = T/(M-1)) at
 // spot s0, and its standard error; exercise at date 0 only when
 // no_start_exercise is 0. Returns 0 or MEMORY_ALLOCATION_FAILURE.
-int LoScRet(double *price, double *error, long N, const Bs1dInputs &in, int basis_key, int D,
-            int gen, double s0, int M, int no_start_exercise) {
+// The sample's sizes: paths, the regression basis and its dimension, the
+// generator.
+struct LsmSample {
+  long N;
+  int basis_key, D, gen;
+};
+
+int LoScRet(double *price, double *error, const Bs1dInputs &in, const LsmSample &sample, double s0,
+            int M, int no_start_exercise) {
+  const long N = sample.N;
+  const int basis_key = sample.basis_key, D = sample.D, gen = sample.gen;
   const double sigma = in.sigma, dt = in.T / (M - 1);
   const double nu = in.r - in.q - 0.5 * sigma * sigma;
   const LsBridgeRun run{N, 1, D, gen, M, in.T, in.r, no_start_exercise};
@@ -153,12 +153,12 @@ int LoScRet(double *price, double *error, long N, const Bs1dInputs &in, int basi
 
 // Price at spot s0 and its standard error: Bermudan with M dates, or the
 // Geske-Johnson combination when M is 0.
-int lsm_price(double *out, double *error, long N, const Bs1dInputs &in, int basis_key, int D,
-              int gen, double s0, int M) {
+int lsm_price(double *out, double *error, const Bs1dInputs &in, const LsmSample &sample, double s0,
+              int M) {
   double e[5] = {0, 0, 0, 0, 0};
   const int st =
       bermudan_or_geske_johnson(out, M, false, [&](double *p, int m, int no_start_exercise) {
-        return LoScRet(p, &e[M == 0 ? m : 0], N, in, basis_key, D, gen, s0, m, no_start_exercise);
+        return LoScRet(p, &e[M == 0 ? m : 0], in, sample, s0, m, no_start_exercise);
       });
   *error = M == 0 ? geske_johnson_error(e[2], e[3], e[4]) : e[0];
   return st;
@@ -183,26 +183,22 @@ int CALC_BS1D_STD_MC_LongstaffSchwartz(void *Opt, void *Mod, PricingMethod *met)
     return quorvel_refuse_param(name, "Dimension Approximation", D, "it must be at least 1");
   if (basis_key < 1 || basis_key > 3)
     return quorvel_refuse_param(name, "Basis", basis_key, "it must be 1, 2 or 3");
-  if (M < 0 || M == 1)
-    return quorvel_refuse_param(name, "Number of Exercise Dates (0->Geske Johnson Formulae", M,
-                                "it must be 0 (Geske-Johnson) or at least 2");
-  if (!(h > 0.0))
-    return quorvel_refuse_param(name, "Delta Increment Rel", h, "it must be positive");
+  if (const int e = bs1d_amer_mc_refuse_dates(name, M, h)) return e;
   const int init = kova_rand_init(gen, 1, N);
   if (init != 0) return init;
   if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
 
   double price = 0.0, bumped = 0.0, error = 0.0, bumped_error = 0.0;
-  int st = lsm_price(&price, &error, N, in, basis_key, D, gen, in.S, M);
-  if (st == 0)
-    st = lsm_price(&bumped, &bumped_error, N, in, basis_key, D, gen, in.S * (1.0 + h), M);
+  const LsmSample sample{N, basis_key, D, gen};
+  int st = lsm_price(&price, &error, in, sample, in.S, M);
+  if (st == 0) st = lsm_price(&bumped, &bumped_error, in, sample, in.S * (1.0 + h), M);
   if (st != 0) return st;
-  kResultPrice(met->Res) = price;
-  kResultDelta(met->Res) = (bumped - price) / (in.S * h);
-  kResultLsErrorPrice(met->Res) = error;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = (bumped - price) / (in.S * h);
+  kBs1dAmerMcErrorPrice(met->Res) = error;
   return 0;
 }
 
 PricingMethod BS1D_STD_MC_LongstaffSchwartz = quorvel_method(
-    "MC_LongstaffSchwartz", kParams, CALC_BS1D_STD_MC_LongstaffSchwartz, kResults,
+    "MC_LongstaffSchwartz", kParams, CALC_BS1D_STD_MC_LongstaffSchwartz, bs1d_amer_mc_results,
     quorvel_chk_accepts<bs1d_std_american_only>, CHK_mc, quorvel_method_init<kParams>);

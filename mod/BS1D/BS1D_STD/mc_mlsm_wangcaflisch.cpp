@@ -70,16 +70,6 @@ constexpr auto kBasis = quorvel_param<int>(kParams, BASIS, "Basis");
 constexpr auto kDimensionApproximation =
     quorvel_param<int>(kParams, DIMENSION_APPROXIMATION, "Dimension Approximation");
 
-// "Price", "Delta", and the standard error of the price.
-enum Result_ { MLSM_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
-constexpr QuorvelVarList kResults =
-    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
-constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
-constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
-constexpr auto kResultMlsmErrorPrice =
-    quorvel_param<double>(kResults, MLSM_ERROR_PRICE, "Error Price");
-static_assert(kResults.n == NRES);
-
 // Working storage of one pricing, released on every exit.
 struct Workspace {
   KovaBasis *basis = nullptr;
@@ -253,9 +243,9 @@ int final_regression(const Bs1dInputs &in, Workspace &ws, int P, PricingMethod *
     Fprintf(0, "%s: the paths overflow from this spot; no price\n", kName);
     return COMPUTATION_FAILED;
   }
-  kResultPrice(met->Res) = price;
-  kResultDelta(met->Res) = delta;
-  kResultMlsmErrorPrice(met->Res) = error;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
+  kBs1dAmerMcErrorPrice(met->Res) = error;
   return 0;
 }
 
@@ -298,5 +288,5 @@ int CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH(void *Opt, void *Mod, PricingMethod *met)
 }
 
 PricingMethod BS1D_STD_MC_MLSM_WANGCAFLISCH = quorvel_method(
-    "MC_MLSM_WangCaflisch", kParams, CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH, kResults,
+    "MC_MLSM_WangCaflisch", kParams, CALC_BS1D_STD_MC_MLSM_WANGCAFLISCH, bs1d_amer_mc_results,
     quorvel_chk_accepts<bs1d_std_american_only>, CHK_ok, quorvel_method_init<kParams>);

@@ -145,8 +145,16 @@ int nearest_sorted(const double *v, const int *idx, int w, double s) {
 // spot s0 on a tree of w quantizer points per date; exercise at date 0 only
 // when no_start_exercise is 0. Needs 1 <= w < N and M >= 2. Returns 0 or
 // MEMORY_ALLOCATION_FAILURE.
-int RaQ(double *price, double *error, long N, const Bs1dInputs &in, int w, int gen, int M,
+// The sample's sizes: paths, quantizer points per date, the generator.
+struct RaqSample {
+  long N;
+  int w, gen;
+};
+
+int RaQ(double *price, double *error, const Bs1dInputs &in, const RaqSample &sample, int M,
         double s0, int no_start_exercise) {
+  const long N = sample.N;
+  const int w = sample.w, gen = sample.gen;
   *price = 0.0;
   *error = 0.0;
   Workspace ws;
@@ -278,23 +286,13 @@ int RaQ(double *price, double *error, long N, const Bs1dInputs &in, int w, int g
 
 // Price at spot s0: Bermudan with M dates, or the Geske-Johnson combination
 // of the runs with 2, 3 and 4 dates (in this order) when M is 0.
-int raq_price(double *out, double *error, long N, const Bs1dInputs &in, int w, int gen, int M,
+int raq_price(double *out, double *error, const Bs1dInputs &in, const RaqSample &sample, int M,
               double s0) {
   return bermudan_or_geske_johnson(out, error, M, false,
                                    [&](double *p, double *e, int m, int no_start_exercise) {
-                                     return RaQ(p, e, N, in, w, gen, m, s0, no_start_exercise);
+                                     return RaQ(p, e, in, sample, m, s0, no_start_exercise);
                                    });
 }
-
-// "Price", "Delta", and the standard error of the price.
-enum Result_ { RAQ_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
-constexpr QuorvelVarList kResults =
-    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
-constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
-constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
-constexpr auto kResultRaqErrorPrice =
-    quorvel_param<double>(kResults, RAQ_ERROR_PRICE, "Error Price");
-static_assert(kResults.n == NRES);
 
 }  // namespace
 
@@ -314,22 +312,18 @@ int CALC_BS1D_STD_MC_RandomQuantization(void *Opt, void *Mod, PricingMethod *met
   if (w < 1 || w >= N)
     return quorvel_refuse_param(name, "Tesselation Size", w,
                                 "it must be at least 1 and below \"N iterations\"");
-  if (M < 0 || M == 1)
-    return quorvel_refuse_param(name, "Number of Exercise Dates (0->Geske Johnson Formulae", M,
-                                "it must be 0 (Geske-Johnson) or at least 2");
-  if (!(h > 0.0))
-    return quorvel_refuse_param(name, "Delta Increment Rel", h, "it must be positive");
+  if (const int e = bs1d_amer_mc_refuse_dates(name, M, h)) return e;
   int st = kova_rand_init(gen, 1, N);
   if (st != 0) return st;
   if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
 
   double price = 0.0, bumped = 0.0, error = 0.0, bumped_error = 0.0;
-  st = raq_price(&price, &error, N, in, w, gen, M, in.S);
+  st = raq_price(&price, &error, in, {N, w, gen}, M, in.S);
   if (st != 0) return st;
   // The bumped run uses the same random numbers (common random numbers).
   st = kova_rand_init(gen, 1, N);
   if (st != 0) return st;
-  st = raq_price(&bumped, &bumped_error, N, in, w, gen, M, in.S * (1.0 + h));
+  st = raq_price(&bumped, &bumped_error, in, {N, w, gen}, M, in.S * (1.0 + h));
   if (st != 0) return st;
   const double delta = (bumped - price) / (in.S * h);
   // Spots that overflow along the paths give no usable price.
@@ -337,12 +331,12 @@ int CALC_BS1D_STD_MC_RandomQuantization(void *Opt, void *Mod, PricingMethod *met
     Fprintf(0, "%s: the paths overflow from this spot; no price\n", name);
     return COMPUTATION_FAILED;
   }
-  kResultPrice(met->Res) = price;
-  kResultDelta(met->Res) = delta;
-  kResultRaqErrorPrice(met->Res) = error;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = delta;
+  kBs1dAmerMcErrorPrice(met->Res) = error;
   return 0;
 }
 
 PricingMethod BS1D_STD_MC_RandomQuantization = quorvel_method(
-    "MC_RandomQuantization", kParams, CALC_BS1D_STD_MC_RandomQuantization, kResults,
+    "MC_RandomQuantization", kParams, CALC_BS1D_STD_MC_RandomQuantization, bs1d_amer_mc_results,
     quorvel_chk_accepts<bs1d_std_american_only>, CHK_mc, quorvel_method_init<kParams>);

@@ -9,6 +9,8 @@
 namespace {
 
 constexpr QuorvelVarList kParams = bs1d_mc_params("Delta Increment  Rel (Digit)");
+static_assert(quorvel_slot_fits<double>(kParams.v, kParams.n, kBs1dMcIncrement.pos,
+                                        "Delta Increment  Rel (Digit)"));
 
 void sample(const Bs1dMcSetup &m, double g, Bs1dMcSums &s) {
   const double S_T = m.S_mu * std::exp(m.vol * g);

@@ -204,16 +204,6 @@ int tvr_price(double *out, double *error, long N, const Bs1dInputs &in, int D, i
   });
 }
 
-// "Price", "Delta", and the standard error of the price.
-enum Result_ { TVR_ERROR_PRICE = RES_PRICE_DELTA_N, NRES };
-constexpr QuorvelVarList kResults =
-    quorvel_join(quorvel_price_delta, quorvel_list({quorvel_result("Error Price")}));
-constexpr auto kResultPrice = quorvel_param<double>(kResults, RES_PRICE, "Price");
-constexpr auto kResultDelta = quorvel_param<double>(kResults, RES_DELTA, "Delta");
-constexpr auto kResultTvrErrorPrice =
-    quorvel_param<double>(kResults, TVR_ERROR_PRICE, "Error Price");
-static_assert(kResults.n == NRES);
-
 }  // namespace
 
 int CALC_BS1D_STD_MC_TsitsiklisVanRoy(void *Opt, void *Mod, PricingMethod *met) {
@@ -229,11 +219,7 @@ int CALC_BS1D_STD_MC_TsitsiklisVanRoy(void *Opt, void *Mod, PricingMethod *met) 
   if (N < 1) return quorvel_refuse_param(name, "N iterations", N, "it must be at least 1");
   if (D < 1)
     return quorvel_refuse_param(name, "Dimension Approximation", D, "it must be at least 1");
-  if (M < 0 || M == 1)
-    return quorvel_refuse_param(name, "Number of Exercise Dates (0->Geske Johnson Formulae", M,
-                                "it must be 0 (Geske-Johnson) or at least 2");
-  if (!(h > 0.0))
-    return quorvel_refuse_param(name, "Delta Increment Rel", h, "it must be positive");
+  if (const int e = bs1d_amer_mc_refuse_dates(name, M, h)) return e;
   int st = kova_rand_init(gen, 1, N);
   if (st != 0) return st;
   if (kova_rand_or_quasi(gen) != 0) return quorvel_refuse_quasi_random(name);
@@ -246,12 +232,12 @@ int CALC_BS1D_STD_MC_TsitsiklisVanRoy(void *Opt, void *Mod, PricingMethod *met) 
   if (st != 0) return st;
   st = tvr_price(&bumped, &bumped_error, N, in, D, gen, M, in.S * (1.0 + h));
   if (st != 0) return st;
-  kResultPrice(met->Res) = price;
-  kResultDelta(met->Res) = (bumped - price) / (in.S * h);
-  kResultTvrErrorPrice(met->Res) = error;
+  kResPrice(met->Res) = price;
+  kResDelta(met->Res) = (bumped - price) / (in.S * h);
+  kBs1dAmerMcErrorPrice(met->Res) = error;
   return 0;
 }
 
 PricingMethod BS1D_STD_MC_TsitsiklisVanRoy = quorvel_method(
-    "MC_TsitsiklisVanRoy", kParams, CALC_BS1D_STD_MC_TsitsiklisVanRoy, kResults,
+    "MC_TsitsiklisVanRoy", kParams, CALC_BS1D_STD_MC_TsitsiklisVanRoy, bs1d_amer_mc_results,
     quorvel_chk_accepts<bs1d_std_american_only>, CHK_mc, quorvel_method_init<kParams>);

@@ -18,9 +18,10 @@ namespace {
 constexpr int BBSR_MIN_STEPS = 4;
 
 // One smoothed American tree of n >= 2 steps on the Hull-White lattice.
-int BBS(NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t, double r,
-        double divid, double sigma) {
-  const double K = p->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+int BBS(const Bs1dInputs &in, int n, double *ptprice, double *ptdelta) {
+  NumFunc_1 *p = in.payoff;
+  const double s = in.S, t = in.T, r = in.r, divid = in.q, sigma = in.sigma;
+  const double K = in.K();
   const bool is_call = p->Compute == Call;
   const double h = t / n;
   const double G = std::exp((r - divid) * h);
@@ -71,13 +72,8 @@ int CALC_BS1D_STD_TR_BBSR(void *Opt, void *Mod, PricingMethod *met) {
   // The values of one step (N + 1) and the exercise values of the 2N + 1
   // levels of the larger tree.
   if (const int e = bs1d_tree_budget(N + 1LL, 3)) return e;
-  double p1, d1, p2, d2;
-  int err = BBS(in.payoff, N, &p1, &d1, in.S, in.T, in.r, in.q, in.sigma);
-  if (err == 0) err = BBS(in.payoff, N / 2, &p2, &d2, in.S, in.T, in.r, in.q, in.sigma);
-  if (err != 0) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = 2.0 * p1 - p2;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = 2.0 * d1 - d2;
-  return 0;
+  return bs1d_tree_richardson(met, N,
+                              [&](int n, double *p, double *d) { return BBS(in, n, p, d); });
 }
 
 PricingMethod BS1D_STD_TR_BBSR = bs1d_tree_steps_method("TR_BBSR", CALC_BS1D_STD_TR_BBSR,

@@ -6,9 +6,9 @@
 #include "common/method_accepts.h"
 #include "mod/BS1D/BS1D_STD/bs1d_tree.h"
 
-int ChangPalmer(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t,
-                double r, double divid, double sigma) {
-  const double K = p->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+int ChangPalmer(const Bs1dInputs &in, int n, double *ptprice, double *ptdelta) {
+  const double s = in.S, t = in.T, r = in.r, divid = in.q, sigma = in.sigma;
+  const double K = in.K();
   const double h = t / n;
   const double u = std::exp(sigma * std::sqrt(h)), d = 1.0 / u;
   const double j = (std::log(K / s) - n * std::log(d)) / std::log(u / d);
@@ -16,16 +16,13 @@ int ChangPalmer(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, d
   const double tilt = std::exp((2.0 * phi + 1.0) / (std::sqrt(n * t) * sigma) * sigma * sigma * h);
   const double ut = u * tilt, dt = d * tilt;
   const double pu = (std::exp((r - divid) * h) - dt) / (ut - dt);
-  Bs1dInputs in{s, sigma, r, divid, t, p, am};
   return bs1d_binomial_tree(in, n, ut, dt, pu, 1.0 - pu, false, ptprice, ptdelta);
 }
 
 int CALC_BS1D_STD_TR_ChangPalmer(void *Opt, void *Mod, PricingMethod *met) {
   if (const int e = bs1d_tree_steps_check(met)) return e;
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  return ChangPalmer(in.american, in.payoff, kBs1dTreeStepNumber(met->Par),
-                     &met->Res[RES_PRICE].Vvalue.V_DOUBLE, &met->Res[RES_DELTA].Vvalue.V_DOUBLE,
-                     in.S, in.T, in.r, in.q, in.sigma);
+  return ChangPalmer(in, kBs1dTreeStepNumber(met->Par), &kResPrice(met->Res), &kResDelta(met->Res));
 }
 
 static constexpr QuorvelAccepts BS1D_STD_TR_ChangPalmer_accepts =

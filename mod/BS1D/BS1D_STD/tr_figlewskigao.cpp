@@ -61,9 +61,21 @@ double node_below(double lo, double sp, double logK) {
 // next finer level at the nodes inside [fine_lo, fine_hi] (when fine is not
 // null). Writes 4 values at the nodes y0 + (2 + 2 i) hs, i = 0..3, in out.
 // The grid's step number s ends at time T - s ks.
-void refine_level(int am, NumFunc_1 *f, double r, double y0, double hs, double ks,
-                  const double *fine, double fine_lo, double fine_hi, double fine_sp,
-                  std::vector<double> &vals, double *out) {
+// A level's first log-spot y0, space step hs and time step ks.
+struct RefinedLevel {
+  double y0, hs, ks;
+};
+// The finer level's 4 values, the nodes [lo, hi] they sit at and their step.
+struct FinerValues {
+  const double *values;
+  double lo, hi, step;
+};
+
+void refine_level(int am, NumFunc_1 *f, double r, const RefinedLevel &level,
+                  const FinerValues &finer, std::vector<double> &vals, double *out) {
+  const double y0 = level.y0, hs = level.hs, ks = level.ks;
+  const double *fine = finer.values;
+  const double fine_lo = finer.lo, fine_hi = finer.hi, fine_sp = finer.step;
   const double disc = std::exp(-r * ks);
   for (int i = 0; i < 15; i++) {
     lat.log_stock[i] = y0 + i * hs;
@@ -122,16 +134,18 @@ void last_step(int am, NumFunc_1 *f, double r, double K, double z) {
 
   lat.npoints3 = 15;
   lat.n_emb = -1;
-  refine_level(am, f, r, c3 - 3.0 * lat.h2, lat.h3, lat.k3, nullptr, 0, 0, 0, lat.P3,
+  refine_level(am, f, r, {c3 - 3.0 * lat.h2, lat.h3, lat.k3}, {nullptr, 0, 0, 0}, lat.P3,
                lat.P3.data() + 15);
   lat.npoints2 = 15;
   lat.n_emb = -1;
-  refine_level(am, f, r, lat.x2_min, lat.h2, lat.k2, lat.P3.data() + 15, lat.node3_min,
-               lat.node3_max, lat.h2, lat.P2, lat.P2.data() + 15);
+  refine_level(am, f, r, {lat.x2_min, lat.h2, lat.k2},
+               {lat.P3.data() + 15, lat.node3_min, lat.node3_max, lat.h2}, lat.P2,
+               lat.P2.data() + 15);
   lat.npoints1 = 15;
   lat.n_emb = -1;
-  refine_level(am, f, r, lat.x1_min, lat.h1, lat.k1, lat.P2.data() + 15, lat.node2_min,
-               lat.node2_max, lat.h1, lat.P1, lat.P1.data() + 15);
+  refine_level(am, f, r, {lat.x1_min, lat.h1, lat.k1},
+               {lat.P2.data() + 15, lat.node2_min, lat.node2_max, lat.h1}, lat.P1,
+               lat.P1.data() + 15);
 }
 
 namespace {
@@ -278,8 +292,8 @@ int CALC_BS1D_STD_TR_FiglewskiGao(void *Opt, void *Mod, PricingMethod *met) {
   cap_start(V0, 2, lat.x - lat.h / 8.0, lat.h / 8.0, 0.375 * lat.h + lat.k2 * lat.z);
   release();
   // An American option is worth at least its exercise value now.
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = am ? std::max(V0[1], in.f(in.S)) : V0[1];
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = (V0[2] - V0[0]) / (in.S * lat.h2);
+  kResPrice(met->Res) = am ? std::max(V0[1], in.f(in.S)) : V0[1];
+  kResDelta(met->Res) = (V0[2] - V0[0]) / (in.S * lat.h2);
   return 0;
 }
 

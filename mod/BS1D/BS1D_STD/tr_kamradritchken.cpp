@@ -34,7 +34,7 @@ int CALC_BS1D_STD_TR_KamradRitchken(void *Opt, void *Mod, PricingMethod *met) {
                                                         std::sqrt(h) / (2.0 * lambda * in.sigma);
   const double pm = 1.0 - 1.0 / (lambda * lambda);
   const double pd = 1.0 - pu - pm;
-  return bs1d_trinomial_tree(in, N, 1.0, u, pu, pm, pd, true, price, delta);
+  return bs1d_trinomial_tree(in, N, {1.0, u, pu, pm, pd}, true, price, delta);
 }
 
 PricingMethod BS1D_STD_TR_KamradRitchken =

@@ -8,7 +8,7 @@ int CALC_BS1D_STD_TR_LnThirdMoment(void *Opt, void *Mod, PricingMethod *met) {
   const auto [in, N, h, price, delta] = bs1d_tree_run(Opt, Mod, met);
   const double m = std::exp((in.r - in.q - in.sigma * in.sigma / 2.0) * h);
   const double u = std::exp(in.sigma * std::sqrt(3.0 * h));
-  return bs1d_trinomial_tree(in, N, m, u, 1.0 / 6.0, 2.0 / 3.0, 1.0 / 6.0, false, price, delta);
+  return bs1d_trinomial_tree(in, N, {m, u, 1.0 / 6.0, 2.0 / 3.0, 1.0 / 6.0}, false, price, delta);
 }
 
 PricingMethod BS1D_STD_TR_LnThirdMoment =

@@ -11,9 +11,9 @@
 namespace {
 
 // One strike-fitted tree of n steps.
-int MMS(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s, double t, double r,
-        double divid, double sigma) {
-  const double K = p->Par[PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+int MMS(const Bs1dInputs &in, int n, double *ptprice, double *ptdelta) {
+  const double s = in.S, t = in.T, r = in.r, divid = in.q, sigma = in.sigma;
+  const double K = in.K();
   const double h = t / n;
   const double mu = (r - divid - sigma * sigma / 2.0) * h;
   const double v = sigma * sigma * h;
@@ -33,7 +33,6 @@ int MMS(int am, NumFunc_1 *p, int n, double *ptprice, double *ptdelta, double s,
   // degenerate one) gives no price.
   if (!(pu > 0.0 && pu < 1.0) || !std::isfinite(u) || !std::isfinite(d) || u == d)
     return NEGATIVE_PROBABILITY;
-  Bs1dInputs in{s, sigma, r, divid, t, p, am};
   return bs1d_binomial_tree(in, n, u, d, pu, 1.0 - pu, false, ptprice, ptdelta);
 }
 
@@ -45,14 +44,8 @@ int CALC_BS1D_STD_TR_MMSR(void *Opt, void *Mod, PricingMethod *met) {
   const int N = kBs1dTreeStepNumber(met->Par);
   if (in.payoff->Compute != Call && in.payoff->Compute != Put)
     return OPTION_IRRELEVANT_TO_THIS_METHOD;
-  double p1, d1, p2, d2;
-  int err = MMS(in.american, in.payoff, N, &p1, &d1, in.S, in.T, in.r, in.q, in.sigma);
-  if (err == 0)
-    err = MMS(in.american, in.payoff, N / 2, &p2, &d2, in.S, in.T, in.r, in.q, in.sigma);
-  if (err != 0) return err;
-  met->Res[RES_PRICE].Vvalue.V_DOUBLE = 2.0 * p1 - p2;
-  met->Res[RES_DELTA].Vvalue.V_DOUBLE = 2.0 * d1 - d2;
-  return 0;
+  return bs1d_tree_richardson(met, N,
+                              [&](int n, double *p, double *d) { return MMS(in, n, p, d); });
 }
 
 PricingMethod BS1D_STD_TR_MMSR =

@@ -13,48 +13,23 @@
 
 namespace {
 
-// Parameter positions.
-enum Param { STEP_NUMBER = 0, HEDGE_NUMBER, CURRENT_DELTA, HEDGE_SAMPLING, NPAR };
+// Parameter positions: the shared three, then the sampling of the deltas.
+enum Param { HEDGE_SAMPLING = BS1D_PATRY_NPAR, NPAR };
 constexpr QuorvelVarList kParams =
-    quorvel_list({quorvel_int_var("StepNumber", QUORVEL_ATLEASTTWOTYPE, 100),
-                  quorvel_int_var("HedgeNumber", QUORVEL_INTEGERTYPE, 10),
-                  quorvel_real_var("CurrentDelta", QUORVEL_REALTYPE, 0.0, QUORVEL_HIDDEN),
-                  quorvel_int_var("HedgeSampling", QUORVEL_ATLEASTTWOTYPE, 100)});
+    quorvel_join(bs1d_patry_params,
+                 quorvel_list({quorvel_int_var("HedgeSampling", QUORVEL_ATLEASTTWOTYPE, 100)}));
 static_assert(kParams.n == NPAR);
-constexpr auto kStepNumber = quorvel_param<int>(kParams, STEP_NUMBER, "StepNumber");
-constexpr auto kHedgeNumber = quorvel_param<int>(kParams, HEDGE_NUMBER, "HedgeNumber");
-constexpr auto kCurrentDelta = quorvel_param<double>(kParams, CURRENT_DELTA, "CurrentDelta");
 constexpr auto kHedgeSampling = quorvel_param<int>(kParams, HEDGE_SAMPLING, "HedgeSampling");
 
-// Result positions.
-enum Result { RES_OPTIMAL_DELTA = 0, RES_VARIANCE, RES_OPTIMAL_PRICE, RES_HEDGE_NOW };
-constexpr QuorvelVarList kResults = quorvel_list(
-    {quorvel_result("OptimalDelta"), quorvel_result("Variance"), quorvel_result("OptimalPrice"),
-     quorvel_int_var("HedgeNow", QUORVEL_BOOLTYPE, 0)});
-constexpr auto kResultOptimalDelta =
-    quorvel_param<double>(kResults, RES_OPTIMAL_DELTA, "OptimalDelta");
-constexpr auto kResultVariance = quorvel_param<double>(kResults, RES_VARIANCE, "Variance");
-constexpr auto kResultOptimalPrice =
-    quorvel_param<double>(kResults, RES_OPTIMAL_PRICE, "OptimalPrice");
-constexpr auto kResultHedgeNow = quorvel_param<int>(kResults, RES_HEDGE_NOW, "HedgeNow");
-
-int BS1D_STD_Init(PricingMethod *met, Option *) {
-  if (quorvel_method_defaults(met, kParams)) {
-    kResultOptimalDelta(met->Res) = 0.0;
-    kResultVariance(met->Res) = 0.0;
-    kResultOptimalPrice(met->Res) = 0.0;
-    kResultHedgeNow(met->Res) = 0;
-  }
-  return 0;
-}
+int BS1D_STD_Init(PricingMethod *met, Option *) { return bs1d_patry_init(met, kParams); }
 
 }  // namespace
 
 int CALC_BS1D_STD_TR_Patry(void *Opt, void *Mod, PricingMethod *met) {
   const Bs1dInputs in = bs1d_inputs(Opt, Mod);
-  const int N = kStepNumber(met->Par);
-  const int M = kHedgeNumber(met->Par);
-  const double dc = kCurrentDelta(met->Par);
+  const int N = kBs1dPatryStepNumber(met->Par);
+  const int M = kBs1dPatryHedgeNumber(met->Par);
+  const double dc = kBs1dPatryCurrentDelta(met->Par);
   const int Ns = kHedgeSampling(met->Par);
   // A hedge count outside 0..N would start the programme off the lattice.
   if (N < 1 || M > N) {
@@ -130,13 +105,13 @@ int CALC_BS1D_STD_TR_Patry(void *Opt, void *Mod, PricingMethod *met) {
     }
     variance = C(0, 0);
   }
-  kResultOptimalDelta(met->Res) = D(0, 0) < 1e-7 ? L.delta_star : best;
-  kResultVariance(met->Res) = variance;
-  kResultOptimalPrice(met->Res) = B(0, 0);
-  kResultHedgeNow(met->Res) = hedge_now;
+  kBs1dPatryOptimalDelta(met->Res) = D(0, 0) < 1e-7 ? L.delta_star : best;
+  kBs1dPatryVariance(met->Res) = variance;
+  kBs1dPatryOptimalPrice(met->Res) = B(0, 0);
+  kBs1dPatryHedgeNow(met->Res) = hedge_now;
   return 0;
 }
 
 PricingMethod BS1D_STD_TR_Patry =
-    quorvel_method("TR_Patry", kParams, CALC_BS1D_STD_TR_Patry, kResults,
+    quorvel_method("TR_Patry", kParams, CALC_BS1D_STD_TR_Patry, bs1d_patry_results,
                    quorvel_chk_accepts<bs1d_std_european_only>, CHK_tree, BS1D_STD_Init);

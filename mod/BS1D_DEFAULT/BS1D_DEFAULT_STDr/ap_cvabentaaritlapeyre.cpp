@@ -79,7 +79,7 @@ int CALC_BS1D_DEFAULT_STDr_AP_CVABenTaaritLapeyre(void *Opt, void *Mod, PricingM
   const double beta = kBs1dDefaultIntensity(mod);
   const double R = kBs1dDefaultRecovery(mod);
   const double T = kStdrMaturity(opt);
-  const double K = kStdrPayoff(opt)->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  const double K = kStdrPayoffStrike(kStdrPayoff(opt)->Par);
   const int N = kIntegrationSteps(met->Par);
   if (!(T > 0.0) || !(S0 > 0.0) || !(K > 0.0) || N < 1) {
     Fprintf(2, "The approximation needs a positive maturity, spot and strike.\n");

@@ -5,9 +5,12 @@
 
 #include "common/error_msg.h"
 
-BS_EDP Create_BS_EDP(int Nt, int Nx, double *x, double *aux, double theta, double T, double b,
-                     double a, double rho, bool upwind, double upwind_threshold, bool boundary,
-                     double *aux2, bool zero_slope) {
+BS_EDP Create_BS_EDP(const BsEdpInputs &in) {
+  const int Nt = in.Nt, Nx = in.Nx;
+  double *x = in.x;
+  const double theta = in.theta, T = in.T, b = in.b, a = in.a, rho = in.rho;
+  const bool upwind = in.upwind, zero_slope = in.zero_slope;
+  const double upwind_threshold = in.upwind_threshold;
   BS_EDP e{};
   if (Nx < 2 || Nt < 1 || x == nullptr) {
     e.status = COMPUTATION_FAILED;
@@ -16,8 +19,8 @@ BS_EDP Create_BS_EDP(int Nt, int Nx, double *x, double *aux, double theta, doubl
   e.Nt = Nt;
   e.Nx = Nx;
   e.x = x;
-  e.aux = aux;
-  e.boundary = boundary;
+  e.aux = in.aux;
+  e.boundary = in.boundary;
   e.dt = T / Nt;
   e.dx = x[1] - x[0];
   e.T = T;
@@ -28,7 +31,7 @@ BS_EDP Create_BS_EDP(int Nt, int Nx, double *x, double *aux, double theta, doubl
   e.upwind = upwind;
   e.upwind_threshold = upwind_threshold;
   e.zero_slope = zero_slope;
-  e.aux2 = aux2;
+  e.aux2 = in.aux2;
   e.M = kova_tridiag_mat_create(Nx);
   e.LU = kova_tridiag_mat_lu_create(Nx);
   e.work1 = kova_vect_create(Nx);

@@ -37,12 +37,24 @@ struct BS_EDP {
   int status;                 // 0, or the error index of a failed set-up
 };
 
+// The problem's inputs: sizes, the grid and the caller's arrays, the theta
+// weight, the horizon, the coefficients and the choices of rows.
+struct BsEdpInputs {
+  int Nt, Nx;
+  double *x, *aux;
+  double theta, T;
+  double b, a, rho;  // convection, diffusion, discount
+  bool upwind;
+  double upwind_threshold;
+  bool boundary;
+  double *aux2;
+  bool zero_slope;
+};
+
 // Stores the inputs, creates the matrix, its factor and the two vectors,
 // computes the coefficients, fills the matrix and factorises it. With
 // Nx < 2 or Nt < 1 nothing is created and status is COMPUTATION_FAILED.
-BS_EDP Create_BS_EDP(int Nt, int Nx, double *x, double *aux, double theta, double T, double b,
-                     double a, double rho, bool upwind, double upwind_threshold, bool boundary,
-                     double *aux2, bool zero_slope);
+BS_EDP Create_BS_EDP(const BsEdpInputs &in);
 // Frees the matrix, its factor and the two vectors.
 void EDP_Distruggi(BS_EDP &edp);
 

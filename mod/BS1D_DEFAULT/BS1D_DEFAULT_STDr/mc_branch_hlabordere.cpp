@@ -211,7 +211,7 @@ int CALC_BS1D_DEFAULT_STDr_MC_Branch_HLabordere(void *Opt, void *Mod, PricingMet
   in.R = kBs1dDefaultRecovery(mod);
   in.provision = kBs1dDefaultProvision(mod) != 0;
   in.T = kStdrMaturity(opt);
-  in.K = kStdrPayoff(opt)->Par[STDR_PAYOFF_STRIKE].Vvalue.V_DOUBLE;
+  in.K = kStdrPayoffStrike(kStdrPayoff(opt)->Par);
   in.generator = kRandomGenerator(met->Par);
   in.M = kNSamplesPow(met->Par);
   return bs1d_default_branching_cva(in, &kResultCva(met->Res), &kResultErrorPrice(met->Res));

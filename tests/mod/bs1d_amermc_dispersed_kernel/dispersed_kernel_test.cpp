@@ -345,13 +345,13 @@ TEST_F(AmerMcATest, PathsSimulation) {
   kova_rand_init(0, 1, 1);
   const double first = kova_rand_normal(0);
   kova_rand_init(0, 1, 1);
-  BS_PathsSimulation(M, 4, 1, 0, 95.0, 1.0, 0.05, 0.0, 0.2);
+  BS_PathsSimulation(M, 4, 1, 0, {95.0, 1.0, 0.05, 0.0, 0.2});
   ASSERT_EQ(M->m, 1);
   ASSERT_EQ(M->n, 4);
   for (int i = 0; i < 4; i++) EXPECT_EQ(M->array[i], 95.0);
   EXPECT_EQ(kova_rand_normal(0), first);
   // No path: an empty matrix.
-  BS_PathsSimulation(M, 0, 5, 0, 95.0, 1.0, 0.05, 0.0, 0.2);
+  BS_PathsSimulation(M, 0, 5, 0, {95.0, 1.0, 0.05, 0.0, 0.2});
   EXPECT_EQ(M->n, 0);
 
   // Draw order: all the steps of path 0, then those of path 1.
@@ -362,7 +362,7 @@ TEST_F(AmerMcATest, PathsSimulation) {
   std::vector<double> z(P * (L - 1));
   for (double &x : z) x = kova_rand_normal(1);
   kova_rand_init(1, 1, 1);
-  BS_PathsSimulation(M, P, L, 1, s0, T, r, q, sigma);
+  BS_PathsSimulation(M, P, L, 1, {s0, T, r, q, sigma});
   ASSERT_EQ(M->m, L);
   ASSERT_EQ(M->n, P);
   for (int i = 0; i < P; i++) {
@@ -378,7 +378,7 @@ TEST_F(AmerMcATest, PathsSimulation) {
   // Mean of the terminal spot: s0 e^((r - q) T), within four standard errors.
   const int N = 20000;
   kova_rand_init(2, 1, N);
-  BS_PathsSimulation(M, N, 3, 2, s0, T, r, q, sigma);
+  BS_PathsSimulation(M, N, 3, 2, {s0, T, r, q, sigma});
   double sum = 0.0, sum2 = 0.0;
   for (int i = 0; i < N; i++) {
     const double x = M->array[2 * N + i];

@@ -40,8 +40,8 @@ TEST(BsEdp, RowsOfBothLevelsAndTheFactor) {
   const int Nt = 50;
   const double dt = T / Nt, dx = 0.2, A = a * dt / (dx * dx), lambda = dt / dx;
   for (bool zero_slope : {true, false}) {
-    BS_EDP e = Create_BS_EDP(Nt, 11, x.data(), nullptr, theta, T, b, a, rho, false, 0.0, false,
-                             nullptr, zero_slope);
+    BS_EDP e = Create_BS_EDP(
+        {Nt, 11, x.data(), nullptr, theta, T, b, a, rho, false, 0.0, false, nullptr, zero_slope});
     ASSERT_EQ(e.status, 0);
     EXPECT_DOUBLE_EQ(e.dt, dt);
     EXPECT_NEAR(e.dx, dx, 1e-15);
@@ -65,14 +65,14 @@ TEST(BsEdp, RowsOfBothLevelsAndTheFactor) {
     EXPECT_EQ(e.LU, nullptr);
   }
   // Upwinding where diffusion is weak: one-sided convection.
-  BS_EDP up = Create_BS_EDP(Nt, 11, x.data(), nullptr, theta, T, -0.5, 1e-4, rho, true, 0.5, false,
-                            nullptr, true);
+  BS_EDP up = Create_BS_EDP(
+      {Nt, 11, x.data(), nullptr, theta, T, -0.5, 1e-4, rho, true, 0.5, false, nullptr, true});
   // (the grid's step x[1] - x[0] is 0.2 up to rounding)
   EXPECT_NEAR(up.implicit_level.upper, (1 - theta) * (1e-4 * dt / (dx * dx)), 1e-15);
   EXPECT_NEAR(up.implicit_level.lower, (1 - theta) * (1e-4 * dt / (dx * dx) + lambda * 0.5), 1e-15);
   EDP_Distruggi(up);
-  BS_EDP bad =
-      Create_BS_EDP(Nt, 1, x.data(), nullptr, theta, T, b, a, rho, false, 0, false, nullptr, true);
+  BS_EDP bad = Create_BS_EDP(
+      {Nt, 1, x.data(), nullptr, theta, T, b, a, rho, false, 0, false, nullptr, true});
   EXPECT_EQ(bad.status, COMPUTATION_FAILED);
   EXPECT_EQ(bad.M, nullptr);
 }

@@ -460,3 +460,26 @@ TEST_F(Bs1dFdTest, BadInputIsRefused) {
 }
 
 }  // namespace
+
+TEST_F(Bs1dFdTest, SorRefusalNamesTheValueOutOfRange) {
+  struct Case {
+    const char *label;
+    double value;
+    const char *said;
+  };
+  for (const Case &c : {Case{"Omega", 2.5, "Omega 2.5"}, Case{"Theta", 1.5, "Theta 1.5"},
+                        Case{"Epsilon", -1.0, "Epsilon -1"}}) {
+    for (PricingMethod *m : {&BS1D_STD_FD_Sor, &BS1D_STD_FD_Psor}) {
+      Option *opt = m == &BS1D_STD_FD_Sor ? &STD_PutEuro : &STD_PutAmer;
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      const Run r = run(*m, opt, {{c.label, c.value}});
+      const std::string said =
+          testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+      EXPECT_EQ(r.status, COMPUTATION_FAILED) << m->Name << " " << c.label;
+      EXPECT_EQ(r.price, -777) << m->Name << " " << c.label;
+      EXPECT_NE(said.find(std::string(m->Name) + ": "), std::string::npos) << said;
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+  }
+}
