@@ -35,6 +35,9 @@ int MCAlfonsi_BatesOut(const Merhes1dLimInputs &in, const Merhes1dMcSettings &s,
   const int steps = s.steps, generator = s.generator, order = s.order;
   const Merhes1dModelInputs &m = in.m;
   const double L = in.L, R = in.R, T = in.T, confidence = s.confidence;
+  if (const int err =
+          merhes1d_jump_work_check("MC_Alfonsi_Bates_Out", paths, steps, m.lambda, T))
+    return err;
   if (const int status = kova_rand_init(generator, steps, paths)) return status;
   const BatesPaths sim(m, T, steps, generator, order);
   const double z = hes1d_mc_z(confidence);

@@ -29,6 +29,9 @@ int CALC_MERHES1D_PAD_MC_AsianAlfonsi_Bates(void *Opt, void *Mod, PricingMethod 
   NumFunc_2 *payoff = kPadPayoff(opt);
   Merhes1dMcSettings s;
   if (const int err = merhes1d_mc_settings(met, m, &s)) return err;
+  if (const int err = merhes1d_jump_work_check("MC_Alfonsi_Asian_Bates", s.paths, s.steps,
+                                               m.lambda, T))
+    return err;
   if (const int status = kova_rand_init(s.generator, s.steps, s.paths)) return status;
   const BatesPaths sim(m, T, s.steps, s.generator, s.order);
   Hes1dMcSums sums;

@@ -20,6 +20,8 @@ int MCAlfonsiBates(NumFunc_1 *payoff, const Merhes1dMcSettings &s, const Merhes1
   const long paths = s.paths;
   const int steps = s.steps, generator = s.generator, order = s.order;
   const double confidence = s.confidence;
+  if (const int err = merhes1d_jump_work_check("MC_Alfonsi_Bates", paths, steps, m.lambda, T))
+    return err;
   if (const int status = kova_rand_init(generator, steps, paths)) return status;
   const BatesPaths sim(m, T, steps, generator, order);
   const double z = hes1d_mc_z(confidence);

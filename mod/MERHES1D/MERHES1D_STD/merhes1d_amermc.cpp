@@ -8,6 +8,7 @@
 #include "mod/HES1D/HES1D_PAD/hes1d_pad_amermc.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 #include "mod/MERHES1D/MERHES1D_PAD/merhes1d_pad.h"
+#include "mod/MERHES1D/MERHES1D_STD/merhes1d_mc.h"
 
 int merhes1d_am_problem(const Merhes1dModelInputs &m, double T, const Hes1dAmSettings &s,
                         bool vanilla, AlfonsiAmProblem *p) {
@@ -24,6 +25,9 @@ int merhes1d_am_problem(const Merhes1dModelInputs &m, double T, const Hes1dAmSet
   }
   const Hes1dInputs h{m.S, m.r, m.q, m.V0, m.kappa, m.theta, m.sigma, m.rho, T, nullptr, 1};
   if (const int err = hes1d_am_check(h, s, true)) return err;
+  if (const int err = merhes1d_jump_work_check(
+          s.method, s.paths, static_cast<long>(s.steps) * (s.dates - 1), m.lambda, T))
+    return err;
   p->model = hes1d_am_model(h);
   p->model.jumps = true;
   p->model.jump_mean = m.m;

@@ -3,6 +3,7 @@
 
 #include "common/error_msg.h"
 #include "common/math/stochastic_vol/alfonsi_scheme.h"
+#include "common/size_limits.h"
 #include "kova/kova_rand.h"
 
 int merhes1d_mc_settings(const PricingMethod *met, const Merhes1dModelInputs &m,
@@ -27,6 +28,17 @@ int merhes1d_mc_settings(const PricingMethod *met, const Merhes1dModelInputs &m,
   h.sigma = m.sigma;
   h.kappa = m.kappa;
   return hes1d_mc_guard(h, s->paths, s->generator, false);
+}
+
+int merhes1d_jump_work_check(const char *method, long paths, long steps, double lambda, double T) {
+  const double jumps = lambda * T;
+  if (static_cast<double>(paths) * (static_cast<double>(steps) + jumps + 1.0) <= QUORVEL_MC_MAX_WORK)
+    return 0;
+  Fprintf(0,
+          "%s: %ld paths of %ld steps and %.3g jumps each would take over a minute; fewer paths "
+          "or steps, or a shorter time to maturity\n",
+          method, paths, steps, jumps);
+  return COMPUTATION_FAILED;
 }
 
 BatesPaths::BatesPaths(const Merhes1dModelInputs &m, double T, int steps, int generator, int order)

@@ -56,6 +56,12 @@ struct Merhes1dMcSettings {
   int steps, generator, order;
   double confidence;
 };
+// 0 when `paths` paths of `steps` scheme steps, each drawing its jumps at
+// their arrival times (lambda T of them on average), stay within the Monte
+// Carlo budget; otherwise a refusal naming the method and COMPUTATION_FAILED
+// (a maturity of a million years drew some 10^5 jumps a path).
+int merhes1d_jump_work_check(const char *method, long paths, long steps, double lambda, double T);
+
 int merhes1d_mc_settings(const PricingMethod *met, const Merhes1dModelInputs &m,
                          Merhes1dMcSettings *s);
 
