@@ -997,7 +997,7 @@ std::string check_cell(const AccuracyRow &row) {
   const PricedRun &c = row.check;
   if (!c.priced) return cell("failed: " + c.failure);
   return c.price.joined() + (c.has_std_error ? " +- " + number(c.std_error) : "") + " (" +
-         fixed(c.seconds, 2) + " s)";
+         fixed(c.seconds, 2) + " s" + (row.check_note.empty() ? "" : "; " + row.check_note) + ")";
 }
 
 // A priced run's cell "<price>[ +- <standard error>] (<seconds> s[; <note>])";
@@ -1029,7 +1029,7 @@ void read_check_cell(const std::string &text, AccuracyRow *row) {
     c.failure = text.substr(failed.size());
     return;
   }
-  read_run_cell(text, &c, nullptr);
+  read_run_cell(text, &c, &row->check_note);
 }
 
 // The raised-size run's cell: "<price> +- <standard error> (<seconds> s;

@@ -289,6 +289,9 @@ struct AccuracyRow {
   // the standard error at the defaults exceeds 1% of the reference.
   bool checked = false;
   PricedRun check;
+  // The samples the check ran at when the method refused 16 times its own
+  // (halved until it takes them), else empty.
+  std::string check_note;
   // The raised-size run: a row outside its tolerance priced again with
   // every size parameter of its method (its integer counts of steps, nodes,
   // points, dates and paths) raised together, to tell a default too small

@@ -809,12 +809,31 @@ int main(int argc, char **argv) {
         });
     for (size_t k = 0; k < check_jobs.size(); k++) {
       const CataloguePair &p = pairs[check_jobs[k].pair];
-      const ProgramRun &run = check_runs[k];
+      ProgramRun run = check_runs[k];
       AccuracyRow &row = rows[{p.model->ID, p.option->Name, p.method->Name}];
       const PairFacts &f = facts.at({row.model, row.option, row.method});
       row.checked = true;
-      row.check.seconds = run.seconds;
+      row.check_note.clear();
       std::string why = judge_run(p, run);
+      // A method that refuses 16 times its samples as past its work budget
+      // (its refusal names the range it takes) is checked at the largest of
+      // 8, 4 and 2 times them that it takes, and the cell says so.
+      for (int factor = 8; factor >= 2 && !why.empty() &&
+                           run.output.find("it takes from") != std::string::npos;
+           factor /= 2) {
+        char lowered[64];
+        std::snprintf(lowered, sizeof lowered, "%.10g", factor * f.samples);
+        check_jobs[k].change.method_lines = {"m " + f.samples_parameter + " " + lowered};
+        std::printf("16x samples refused, at %dx: %s\n", factor, p.label().c_str());
+        std::fflush(stdout);
+        run = run_batches({{p.batch_text() + check_jobs[k].change.method_lines[0] + "\n",
+                            o.reference_seconds}},
+                          o.run, [](size_t, const ProgramRun &) {})[0];
+        why = judge_run(p, run);
+        row.check_note = f.samples_parameter + " " + lowered + " (" + std::to_string(factor) +
+                         "x): 16x refused";
+      }
+      row.check.seconds = run.seconds;
       if (why.empty()) {
         const std::string missing = check_jobs[k].change.missing_override(run.output);
         if (!missing.empty()) why = "\"" + missing + "\" not taken";
