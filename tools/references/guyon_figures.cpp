@@ -58,7 +58,7 @@ int main() {
   const double s1 = guyon2d_sigma1(100), s2 = guyon2d_sigma2(100), sx = guyon2d_sigma_ratio(1);
   const double rho = (s1 * s1 + s2 * s2 - sx * sx) / (2 * s1 * s2);
   double ref, d1, d2;
-  PutMinAn(&ref, &d1, &d2, 100, 100, 100, 1, 0, s1 * s2 * rho, 0, s1, s2, rho);
+  PutMinAn({100, 100, 100, 1, 0, s1 * s2 * rho, 0, s1, s2, rho}, &ref, &d1, &d2);
   std::printf("\nGUYON2D defaults, K = 100, T = 1, f = 12; flat closed form %.5f (rho %.4f)\n", ref,
               rho);
   for (int mult : {100, 400}) {

@@ -24,16 +24,15 @@ int BS1D_LIMDISC_ChkMix(Option *opt, Model *mod) {
   return failures;
 }
 
-int BS1D_LIMDISC_formula_lib(int phi, int eta, double *A, double *B, double *C, double *D, double S,
-                             double K, double r, double q, double sigma, double T, double H,
-                             double R, double *E, double *F) {
-  const Bs1dLimBlocks blocks(S, K, H, R, T, r, q, sigma);
-  *A = blocks.A(phi).v;
-  *B = blocks.B(phi).v;
-  *C = blocks.C(phi, eta).v;
-  *D = blocks.D(phi, eta).v;
-  *E = blocks.E(eta).v;
-  *F = blocks.F(eta).v;
+int BS1D_LIMDISC_formula_lib(int phi, int eta, const Bs1dLimdiscBlockMarket &m,
+                             Bs1dLimdiscBlocks *out) {
+  const Bs1dLimBlocks blocks(m.S, m.K, m.H, m.R, m.T, m.r, m.q, m.sigma);
+  out->A = blocks.A(phi).v;
+  out->B = blocks.B(phi).v;
+  out->C = blocks.C(phi, eta).v;
+  out->D = blocks.D(phi, eta).v;
+  out->E = blocks.E(eta).v;
+  out->F = blocks.F(eta).v;
   return 0;
 }
 

@@ -52,11 +52,20 @@ inline Bs1dLimdiscInputs bs1d_limdisc_inputs(const void *Opt, const void *Mod) {
   return in;
 }
 
+// The market of the continuous single-barrier formulas: spot, strike,
+// continuous rates, volatility, time to maturity, barrier H and rebate R.
+struct Bs1dLimdiscBlockMarket {
+  double S, K, r, q, sigma, T, H, R;
+};
+// Their six building blocks.
+struct Bs1dLimdiscBlocks {
+  double A, B, C, D, E, F;
+};
+
 // The six building blocks of the continuous single-barrier formulas (call
-// phi 1 or put -1, down eta 1 or up -1) with barrier H and rebate R.
-int BS1D_LIMDISC_formula_lib(int phi, int eta, double *A, double *B, double *C, double *D, double S,
-                             double K, double r, double q, double sigma, double T, double H,
-                             double R, double *E, double *F);
+// phi 1 or put -1, down eta 1 or up -1).
+int BS1D_LIMDISC_formula_lib(int phi, int eta, const Bs1dLimdiscBlockMarket &m,
+                             Bs1dLimdiscBlocks *out);
 
 // Value and spot delta of the rebate paid at the monitoring date on which
 // the barrier is found breached, by the continuity correction: the rebate

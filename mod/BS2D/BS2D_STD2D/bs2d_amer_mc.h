@@ -119,10 +119,10 @@ struct Bs2dEuropeanBounds {
     const double r = m.r;
     switch (kind) {
       case CALL_MAX:
-        CallMaxAn(&p, &d1, &d2, x1, x2, K1, tau, r, m.q1, m.q2, m.sigma1, m.sigma2, m.rho);
+        CallMaxAn({x1, x2, K1, tau, r, m.q1, m.q2, m.sigma1, m.sigma2, m.rho}, &p, &d1, &d2);
         return p;
       case PUT_MIN:
-        PutMinAn(&p, &d1, &d2, x1, x2, K1, tau, r, m.q1, m.q2, m.sigma1, m.sigma2, m.rho);
+        PutMinAn({x1, x2, K1, tau, r, m.q1, m.q2, m.sigma1, m.sigma2, m.rho}, &p, &d1, &d2);
         return p;
       default:
         return floor(x1, x2, tau);

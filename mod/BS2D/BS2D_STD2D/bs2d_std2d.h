@@ -104,11 +104,9 @@ struct Bs2dPairInputs {
 // Closed forms. Each writes the price and the deltas in S1 and S2 and
 // returns 0; tau is the time to maturity and the rates are continuous.
 //  - call on the maximum, max(max(S1, S2) - K, 0);
-int CallMaxAn(double *price, double *delta1, double *delta2, double S1, double S2, double K,
-              double tau, double r, double q1, double q2, double sigma1, double sigma2, double rho);
+int CallMaxAn(const Bs2dPairInputs &c, double *price, double *delta1, double *delta2);
 //  - put on the minimum, max(K - min(S1, S2), 0);
-int PutMinAn(double *price, double *delta1, double *delta2, double S1, double S2, double K,
-             double tau, double r, double q1, double q2, double sigma1, double sigma2, double rho);
+int PutMinAn(const Bs2dPairInputs &c, double *price, double *delta1, double *delta2);
 //  - exchange, max(S1 - K S2, 0) with K the ratio. Without volatility of
 //    the ratio S1/S2 it is the discounted intrinsic value of the forwards.
 int ExchangeAn(double *price, double *delta1, double *delta2, double S1, double S2, double K,

@@ -90,15 +90,12 @@ constexpr PricingMethod extreme_record(const char *name) {
 
 }  // namespace
 
-int CallMaxAn(double *price, double *delta1, double *delta2, double S1, double S2, double K,
-              double tau, double r, double q1, double q2, double sigma1, double sigma2,
-              double rho) {
-  return extreme_an(true, {S1, S2, K, tau, r, q1, q2, sigma1, sigma2, rho}, price, delta1, delta2);
+int CallMaxAn(const Bs2dPairInputs &c, double *price, double *delta1, double *delta2) {
+  return extreme_an(true, c, price, delta1, delta2);
 }
 
-int PutMinAn(double *price, double *delta1, double *delta2, double S1, double S2, double K,
-             double tau, double r, double q1, double q2, double sigma1, double sigma2, double rho) {
-  return extreme_an(false, {S1, S2, K, tau, r, q1, q2, sigma1, sigma2, rho}, price, delta1, delta2);
+int PutMinAn(const Bs2dPairInputs &c, double *price, double *delta1, double *delta2) {
+  return extreme_an(false, c, price, delta1, delta2);
 }
 
 PricingMethod BS2D_STD2D_CF_CallMax = extreme_record<true>("CF_CallMax");

@@ -178,7 +178,7 @@ void premium_step(Workspace &ws, const LrSetup &u, const Bs2dInputs &in, int k, 
   for (long i = 0; i < N; i++) {
     const double x0 = ws.X[0][i], x1 = ws.X[1][i];
     double E, e1, e2;
-    PutMinAn(&E, &e1, &e2, x0, x1, K, tau, r, m.q1, m.q2, m.sigma1, m.sigma2, m.rho);
+    PutMinAn({x0, x1, K, tau, r, m.q1, m.q2, m.sigma1, m.sigma2, m.rho}, &E, &e1, &e2);
     const double obst = in.f(x0, x1) - E;
     ws.Obst[i] = obst;
     // Localised weights of every path for the evaluation point of path i.
@@ -229,7 +229,7 @@ int write_results(const Workspace &ws, const LrSetup &u, const Bs2dInputs &in, l
   const Bs2dModelInputs &m = in.m;
   const double disc = u.disc;
   double E0, e10, e20;
-  PutMinAn(&E0, &e10, &e20, m.S1, m.S2, u.K, u.T, u.r, m.q1, m.q2, m.sigma1, m.sigma2, m.rho);
+  PutMinAn({m.S1, m.S2, u.K, u.T, u.r, m.q1, m.q2, m.sigma1, m.sigma2, m.rho}, &E0, &e10, &e20);
   double sum_p = 0.0, sum_d1 = 0.0, sum_d2 = 0.0, sum_pp = 0.0;
   for (long i = 0; i < N; i++) {
     sum_p += ws.Pn[i];

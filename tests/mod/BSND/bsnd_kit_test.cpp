@@ -146,7 +146,7 @@ TEST(BsndClosedForms, PutMinimumOfTwoAssetsIsTheTwoAssetClosedForm) {
     CheckParameterOP(&p, q.v, sig.v, C.data(), &cv);
     ASSERT_FALSE(cv.none);
     double ref = 0.0, d1 = 0.0, d2 = 0.0;
-    PutMinAn(&ref, &d1, &d2, t.S1, t.S2, t.K, t.tau, t.r, t.q1, t.q2, t.s1, t.s2, t.rho);
+    PutMinAn({t.S1, t.S2, t.K, t.tau, t.r, t.q1, t.q2, t.s1, t.s2, t.rho}, &ref, &d1, &d2);
     EXPECT_NEAR(cv(&p, x.v, q.v, sig.v, C.data(), t.tau, t.r), ref, 1e-10) << t.rho;
   }
   // Perfectly correlated twins: the put on the asset with the smaller

@@ -76,7 +76,7 @@ TEST_F(Guyon2d, PriceIsNearTheFlatVolatilityClosedForm) {
   for (const Case &c : {Case{100, 100, 100, 1}, Case{100, 100, 90, 1}, Case{95, 105, 100, 0.5}}) {
     double price = 0, ref = 0, d1 = 0, d2 = 0;
     ASSERT_EQ(MCGuyon2D(12, 40, 50, &price, c.S1, c.S2, c.K, c.T), 0);
-    PutMinAn(&ref, &d1, &d2, c.S1, c.S2, c.K, c.T, 0, s1 * s2 * rho, 0, s1, s2, rho);
+    PutMinAn({c.S1, c.S2, c.K, c.T, 0, s1 * s2 * rho, 0, s1, s2, rho}, &ref, &d1, &d2);
     EXPECT_NEAR(price, ref, 0.04 * ref) << "K " << c.K << " T " << c.T;
   }
 }

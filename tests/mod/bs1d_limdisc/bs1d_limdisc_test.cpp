@@ -240,10 +240,9 @@ TEST(Bs1dLimdiscFormulaLib, BlocksRecombineIntoTheClosedForms) {
                         {100, 110, BS1D_LIM_PUT_UP_OUT, -1, -1},
                         {85, 90, BS1D_LIM_CALL_DOWN_IN, 1, 1}};
   for (const Case &c : cases) {
-    double A, B, C, D, E, F;
-    ASSERT_EQ(BS1D_LIMDISC_formula_lib(c.phi, c.eta, &A, &B, &C, &D, S, c.K, r, q, sigma, T, c.H, R,
-                                       &E, &F),
-              0);
+    Bs1dLimdiscBlocks b{};
+    ASSERT_EQ(BS1D_LIMDISC_formula_lib(c.phi, c.eta, {S, c.K, r, q, sigma, T, c.H, R}, &b), 0);
+    const double A = b.A, B = b.B, C = b.C, D = b.D, E = b.E, F = b.F;
     double price = 0, delta = 0;
     bs1d_lim_reiner_rubinstein(c.kind, S, c.K, c.H, R, T, r, q, sigma, &price, &delta);
     double combined = 0;

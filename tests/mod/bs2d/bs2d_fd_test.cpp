@@ -233,7 +233,7 @@ struct EuroCase {
 // grid is refined.
 TEST_F(Bs2dFdTest, EuropeanSchemesConvergeToTheClosedForm) {
   double cf, cd1, cd2;
-  CallMaxAn(&cf, &cd1, &cd2, 100, 100, 100, 1, std::log(1.05), 0, 0, 0.2, 0.2, 0);
+  CallMaxAn({100, 100, 100, 1, std::log(1.05), 0, 0, 0.2, 0.2, 0}, &cf, &cd1, &cd2);
   const EuroCase cases[] = {
       {&BS2D_STD2D_FD_Adi,
        {{"SpaceStep", 20}, {"TimeStep", 20}},
@@ -278,7 +278,7 @@ TEST_F(Bs2dFdTest, CorrelatedMarketsAgainstTheClosedForms) {
   strike(&STD2D_ExchangeEuro) = 1.1;
   double ex, ed1, ed2, pm, pd1, pd2;
   ExchangeAn(&ex, &ed1, &ed2, 110, 95, 1.1, 1, q1, 0, 0.3, 0.15, 0.5);
-  PutMinAn(&pm, &pd1, &pd2, 110, 95, 100, 1, r, q1, 0, 0.3, 0.15, 0.5);
+  PutMinAn({110, 95, 100, 1, r, q1, 0, 0.3, 0.15, 0.5}, &pm, &pd1, &pd2);
   struct Case {
     PricingMethod *met;
     Option *opt;
@@ -400,7 +400,7 @@ TEST_F(Bs2dFdTest, MultigridSizesBelowTheLawScaleAreRefused) {
 
 TEST_F(Bs2dFdTest, AmericanPutOnMinimumSchemesAgree) {
   double euro, d1, d2;
-  PutMinAn(&euro, &d1, &d2, 100, 100, 100, 1, std::log(1.05), 0, 0, 0.2, 0.2, 0);
+  PutMinAn({100, 100, 100, 1, std::log(1.05), 0, 0, 0.2, 0.2, 0}, &euro, &d1, &d2);
   struct Case {
     PricingMethod *met;
     std::vector<NamedValue> pars;

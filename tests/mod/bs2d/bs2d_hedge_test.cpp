@@ -80,8 +80,8 @@ class Bs2dHedgeTest : public testing::Test {
 TEST_F(Bs2dHedgeTest, ExactDeltasReplicateTheOptionBetterWithMoreDates) {
   par_value<int>(t, "BrownianBridge") = 0;
   double price, d1, d2;
-  CallMaxAn(&price, &d1, &d2, 105, 100, 100, 1.0, std::log(1.05), std::log(1.02), std::log(1.03),
-            0.3, 0.25, 0.4);
+  CallMaxAn({105, 100, 100, 1.0, std::log(1.05), std::log(1.02), std::log(1.03), 0.3, 0.25, 0.4},
+            &price, &d1, &d2);
   ASSERT_EQ(simulate(STD2D_CallMaximumEuro, 200, 16), 0);
   const double sd16 = std::sqrt(res("Var_P&l"));
   ASSERT_EQ(simulate(STD2D_CallMaximumEuro, 200, 256), 0);

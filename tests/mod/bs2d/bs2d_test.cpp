@@ -165,7 +165,7 @@ TEST_F(Bs2dTest, PerfectCorrelationGivesTheOneAssetOption) {
     const double A1 = c.S1 * std::exp(-c.q1 * tau), A2 = c.S2 * std::exp(-c.q2 * tau);
     const bool first_larger = A1 >= A2;
     double p, d1, d2, ref, dref;
-    CallMaxAn(&p, &d1, &d2, c.S1, c.S2, K, tau, r, c.q1, c.q2, sigma, sigma, 1.0);
+    CallMaxAn({c.S1, c.S2, K, tau, r, c.q1, c.q2, sigma, sigma, 1.0}, &p, &d1, &d2);
     if (first_larger) {
       kova_cf_call_bs(c.S1, K, tau, r, c.q1, sigma, &ref, &dref);
       EXPECT_NEAR(d1, dref, 1e-12);
@@ -176,7 +176,7 @@ TEST_F(Bs2dTest, PerfectCorrelationGivesTheOneAssetOption) {
       EXPECT_NEAR(d2, dref, 1e-12);
     }
     EXPECT_NEAR(p, ref, 1e-12) << c.S1 << " " << c.S2;
-    PutMinAn(&p, &d1, &d2, c.S1, c.S2, K, tau, r, c.q1, c.q2, sigma, sigma, 1.0);
+    PutMinAn({c.S1, c.S2, K, tau, r, c.q1, c.q2, sigma, sigma, 1.0}, &p, &d1, &d2);
     if (!first_larger) {
       kova_cf_put_bs(c.S1, K, tau, r, c.q1, sigma, &ref, &dref);
       EXPECT_NEAR(d1, dref, 1e-12);
@@ -204,12 +204,12 @@ TEST_F(Bs2dTest, MaximumAndMinimumAddUpToTheOneAssetCalls) {
                {100, 101, 60, 1, 0.05, 0.0, 0.0, 0.2, 0.21, 0.99}};
   for (const Case &c : cases) {
     double cmax, cmax1, cmax2, pmin, pmin1, pmin2, ex, ex1, ex2, c1, dc1, c2, dc2;
-    ASSERT_EQ(CallMaxAn(&cmax, &cmax1, &cmax2, c.S1, c.S2, c.K, c.tau, c.r, c.q1, c.q2, c.s1, c.s2,
-                        c.rho),
+    ASSERT_EQ(CallMaxAn({c.S1, c.S2, c.K, c.tau, c.r, c.q1, c.q2, c.s1, c.s2, c.rho}, &cmax, &cmax1,
+                        &cmax2),
               0);
-    ASSERT_EQ(
-        PutMinAn(&pmin, &pmin1, &pmin2, c.S1, c.S2, c.K, c.tau, c.r, c.q1, c.q2, c.s1, c.s2, c.rho),
-        0);
+    ASSERT_EQ(PutMinAn({c.S1, c.S2, c.K, c.tau, c.r, c.q1, c.q2, c.s1, c.s2, c.rho}, &pmin, &pmin1,
+                       &pmin2),
+              0);
     ASSERT_EQ(ExchangeAn(&ex, &ex1, &ex2, c.S1, c.S2, 1.0, c.tau, c.q1, c.q2, c.s1, c.s2, c.rho),
               0);
     kova_cf_call_bs(c.S1, c.K, c.tau, c.r, c.q1, c.s1, &c1, &dc1);
@@ -228,9 +228,9 @@ TEST_F(Bs2dTest, MaximumAndMinimumAddUpToTheOneAssetCalls) {
 TEST_F(Bs2dTest, ClosedFormsWithoutVolatilityGiveTheDiscountedIntrinsicValue) {
   const double tau = 1, r = 0.05, q1 = 0.0, q2 = 0.03;
   double p, d1, d2;
-  EXPECT_EQ(CallMaxAn(&p, &d1, &d2, 100, 110, 90, tau, r, q1, q2, 0, 0, 0), 0);
+  EXPECT_EQ(CallMaxAn({100, 110, 90, tau, r, q1, q2, 0, 0, 0}, &p, &d1, &d2), 0);
   EXPECT_NEAR(p, 110 * std::exp(-q2) - 90 * std::exp(-r), 1e-12);
-  EXPECT_EQ(PutMinAn(&p, &d1, &d2, 100, 110, 120, tau, r, q1, q2, 0, 0, 0), 0);
+  EXPECT_EQ(PutMinAn({100, 110, 120, tau, r, q1, q2, 0, 0, 0}, &p, &d1, &d2), 0);
   EXPECT_NEAR(p, 120 * std::exp(-r) - 100, 1e-12);
   EXPECT_EQ(ExchangeAn(&p, &d1, &d2, 100, 100, 0.9, tau, q1, q2, 0.2, 0.2, 1), 0);
   EXPECT_NEAR(p, 100 - 90 * std::exp(-q2), 1e-12);

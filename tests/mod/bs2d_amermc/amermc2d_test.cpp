@@ -211,8 +211,9 @@ TEST_F(AmerMc2dTest, TwoDatesWithoutStartExerciseGiveTheEuropeanPrice) {
   set(kSkewed);
   const Bs2dInputs in = bs2d_inputs(STD2D_PutMinimumAmer.OptionParams, BS2D_model.ModelParams);
   double E, e1, e2;
-  PutMinAn(&E, &e1, &e2, in.m.S1, in.m.S2, in.K(), in.T, in.m.r, in.m.q1, in.m.q2, in.m.sigma1,
-           in.m.sigma2, in.m.rho);
+  PutMinAn({in.m.S1, in.m.S2, in.K(), in.T, in.m.r, in.m.q1, in.m.q2, in.m.sigma1, in.m.sigma2,
+            in.m.rho},
+           &E, &e1, &e2);
   // Standard deviation of the discounted payoff, from the lattice's second
   // moment.
   const double second = lattice(kSkewed, in.T, 200, 0, [&](double x, double y) {
@@ -407,7 +408,7 @@ TEST_F(AmerMc2dTest, OneExerciseDateGivesTheEuropeanOrTheImmediateValue) {
     par("Spot 1") = s.S1;
     par("Spot 2") = s.S2;
     double E, e1, e2;
-    PutMinAn(&E, &e1, &e2, s.S1, s.S2, 100, in0.T, in0.m.r, 0, 0, 0.2, 0.2, 0);
+    PutMinAn({s.S1, s.S2, 100, in0.T, in0.m.r, 0, 0, 0.2, 0.2, 0}, &E, &e1, &e2);
     const double h = put_min(100, s.S1, s.S2);
     const Run lr = run(BS2D_STD2D_MC_LionsRegnier2D, &STD2D_PutMinimumAmer, {{kLrDates, 1}});
     ASSERT_EQ(lr.status, 0);
