@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -94,20 +93,13 @@ long count_value(const VAR &v) {
 // a method's own check may take fewer. Its other whole numbers (steps,
 // dates, points) take at most as many. The sample counts of a Monte Carlo
 // method (its check the Monte Carlo one, or its name "MC_...") have their
-// rule above instead, and each of its other counts, which every sampled
-// path pays at least once (its steps, dates, regressors), takes at most the
-// work budget over the paths.
+// rule above instead; the work of its paths times its steps is its own
+// check's.
 int method_counts_check(const PricingMethod *met, bool samples_checked) {
   const char *name = met->Name != nullptr ? met->Name : "The method";
   const bool simulation =
       samples_checked || (met->Name != nullptr && std::strncmp(met->Name, "MC_", 3) == 0);
   int bad = samples_checked || !simulation ? 0 : sample_counts_check(met->Par);
-  long paths = 0;
-  if (simulation)
-    for (int i = 0; i < QUORVEL_METHOD_NPAR && met->Par[i].Vtype != QUORVEL_NULLTYPE; i++)
-      if (is_sample_count(met->Par[i].Vname) &&
-          (met->Par[i].Vtype == QUORVEL_COUNTTYPE || is_int_count(met->Par[i].Vtype)))
-        paths = std::max(paths, count_value(met->Par[i]));
   for (int i = 0; i < QUORVEL_METHOD_NPAR && met->Par[i].Vtype != QUORVEL_NULLTYPE; i++) {
     const VAR &v = met->Par[i];
     const bool count = v.Vtype == QUORVEL_COUNTTYPE;
@@ -116,24 +108,11 @@ int method_counts_check(const PricingMethod *met, bool samples_checked) {
     const long n = count_value(v);
     if (count) {
       if (quorvel_count_range_check(name, label, n, 1, kQuorvelMaxCount,
-                                    "(0 computes nothing, and more would take over a minute)") !=
-          0) {
+                                    "(0 computes nothing, and more would take over a minute)") != 0)
         bad++;
-        continue;
-      }
     } else if (n > kQuorvelMaxCount) {
       Fprintf(0, "%s: \"%s\" is %ld; it takes at most %ld (more would take over a minute)\n", name,
               label, n, kQuorvelMaxCount);
-      bad++;
-      continue;
-    }
-    if (paths >= kQuorvelMcMinSamples && n > 1 &&
-        static_cast<double>(paths) * static_cast<double>(n) > QUORVEL_MC_MAX_WORK) {
-      char why[96];
-      std::snprintf(why, sizeof why, "(with %ld paths, more would take over a minute)", paths);
-      quorvel_count_range_check(name, label, n, 1,
-                                quorvel_count_within(QUORVEL_MC_MAX_WORK, static_cast<double>(paths)),
-                                why);
       bad++;
     }
   }

@@ -115,10 +115,10 @@ std::vector<std::string> walk_method_lines(const char *model_id, const char *met
       {"VARIANCEGAMMA1D", "FD_ImpExpUpOut", "m Space Discretization Step 0.01"},
       // The tempered stable methods: the same real grid step, and the dense
       // operator matrices of AP_ITKIN, whose exponentials cost the cube of
-      // the point count.
+      // the point count (the fewest its step rule takes at the defaults).
       {"TEMPEREDSTABLE1D", "FD_ImpExp", "m Space Discretization Step 0.01"},
       {"TEMPEREDSTABLE1D", "AP_FastWHAmer_Digital", "m Space Discretization Step 0.01"},
-      {"TEMPEREDSTABLE1D", "AP_ITKIN", "m Number of Space Points 100"},
+      {"TEMPEREDSTABLE1D", "AP_ITKIN", "m Number of Space Points 250"},
       {"TEMPEREDSTABLE1D", "FD_KLZ", "m SpaceStep 0.02"},
       // The barrier is observed at the time steps: on the normal inverse
       // Gaussian's down-and-out put 50 of them leave the price 7% high,

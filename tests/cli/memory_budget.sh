@@ -28,7 +28,7 @@ budget_run PutAmer FD_Cryer 'm SpaceStepNumber 100000000\nm TimeStepNumber 10'
 expect_refused "Cryer grid"
 budget_run PutAmer MC_LongstaffSchwartz 'm N iterations 1000000000'
 expect_refused "American MC paths"
-budget_run PutAmer MC_BroadieGlassermann 'm Mesh Size 2000000000'
+budget_run PutAmer MC_BroadieGlassermann 'm Mesh Size 1000000000'
 expect_refused "American MC mesh"
 
 # The methods with storage of their own, and the trees built by the shared

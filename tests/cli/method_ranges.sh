@@ -31,7 +31,7 @@ expect_in out.txt 'Bad value 2147483648 for N iterations: it must be from 2 to 1
 run_batch lmmjump.in 'pro i\nact p\nmod LMM_JUMP1D\nopt Caplet\nMC_GlassermanMerener\nm N Simulation 2147483648\n' \
   '-eq 1' lmmjump.in
 expect_in out.txt 'Bad value 2147483648 for N Simulation: it must be from 2 to 1000000000'
-refused steps.in 'pro j\nact p\nmod TEMPEREDSTABLE1D\nopt CallDownOutEuro\nFD_ImpExpDownOut\nm TimeStepNumber 2147483647\n' \
+refused steps.in 'pro j\nact p\nmod TEMPEREDSTABLE1D\nopt CallDownOutEuro\nFD_ImpExpDownOut\nm TimeStepNumber 2000000\n' \
   'this grid takes from 1 to'
 
 # A spot of 10^12 on a strike of 100: the knock-out calls of the three

@@ -35,7 +35,7 @@ i|Affine3D|m Current X2 1.5|CouponBearingCallEuro|FD_NataliniBriani_Affine3D_Swa
 i|QTSM2D|m Sigma11 Sigma12 Sigma22 1 2 1|ZeroCouponCallBondEuro|AP_EigenfunctionExpansion_ZBO|1|must form a positive definite matrix
 i|QTSM2D|m Kappa11 Kappa12 Kappa21 Kappa22 -1 0 0 -1|ZeroCouponCallBondEuro|AP_EigenfunctionExpansion_ZBO|1|a mean reversion
 i|QTSM2D||ZeroCouponCallBondEuro|m Contract Maturity 1e6\nAP_EigenfunctionExpansion_ZBO|2|must be at most 1000 years
-i|QTSM2D||ZeroCouponCallBondEuro|AP_EigenfunctionExpansion_ZBO\nm TimeStepNumber 2147483647|2|the memory budget of 4294967296 bytes
+i|QTSM2D||ZeroCouponCallBondEuro|AP_EigenfunctionExpansion_ZBO\nm TimeStepNumber 900000000|2|the memory budget of 4294967296 bytes
 i|LMM_STOCHVOL_PITERBARG|m Variance Volatility -0.5|Cap|AP_CapFloor_LmmPit|1|Bad value -0.5 for Variance Volatility
 i|LMM_STOCHVOL_PITERBARG|m Vols d 1e6|Cap|AP_CapFloor_LmmPit|1|it must lie between 0 and 100
 i|LMM_STOCHVOL_PITERBARG|m Vols b -0.5|PayerSwaption|AP_Swaption_LmmPit|1|it must lie between 0 and 100

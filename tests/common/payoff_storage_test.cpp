@@ -207,37 +207,30 @@ TEST(Checks, MethodCountsTakeTheirWholeNumbers) {
     EXPECT_EQ(said, c.said) << c.name << " " << c.value;
   }
   // The other whole numbers of a method (steps, dates, points stored as
-  // int) take at most 1e9; a simulation's counts besides its paths take at
-  // most the work budget over the paths, each path paying each at least
-  // once.
-  enum { PATHS = COUNT_PARAM, STEPS };
+  // int) take at most 1e9.
+  enum { PATHS = COUNT_PARAM, STEPS = COUNT_PARAM + 1 };
   const struct {
     const char *name;
     long paths;
     int steps, type;
     const char *said;
   } int_cases[] = {
-      {"M", 0, 2147483647, QUORVEL_ATLEASTTWOTYPE,
+      {"M", 1, 2147483647, QUORVEL_ATLEASTTWOTYPE,
        "M: \"TimeStepNumber\" is 2147483647; it takes at most 1000000000 (more would take over a "
        "minute)\n"},
-      {"M", 0, 1000000000, QUORVEL_POSINTTYPE, ""},
-      {"MC_M", 100000, 10000, QUORVEL_INTEGERTYPE, ""},
-      {"MC_M", 100000, 10001, QUORVEL_INTEGERTYPE,
-       "MC_M: \"TimeStepNumber\" is 10001; it takes from 1 to 10000 (with 100000 paths, more "
-       "would take over a minute)\n"},
+      {"M", 1, 1000000000, QUORVEL_POSINTTYPE, ""},
       // A flag or an enumeration is no count.
       {"MC_M", 100000, 2147483647, QUORVEL_BOOLTYPE, ""},
   };
   for (const auto &c : int_cases) {
     PricingMethod met{};
     met.Name = c.name;
-    int k = PATHS;
-    if (c.paths > 0) met.Par[k++] = count("N iterations", c.paths);
+    met.Par[PATHS] = count("N iterations", c.paths);
     VAR steps{};
     steps.Vname = "TimeStepNumber";
     steps.Vtype = c.type;
     steps.Vvalue.V_INT = c.steps;
-    met.Par[k] = steps;
+    met.Par[STEPS] = steps;
     qtest::capture();
     const int bad = CHK_ok(0, nullptr, &met);
     const std::string said = qtest::captured();

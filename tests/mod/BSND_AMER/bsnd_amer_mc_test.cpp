@@ -581,18 +581,26 @@ TEST_F(BsndAmericanRecords, RefusalsAreErrorIndices) {
     SCOPED_TRACE(met->Name + (" " + sizes[0].first));
     EXPECT_EQ(run(*met, sizes), COMPUTATION_FAILED);
   }
-  // Storage beyond any budget is refused before it is taken.
+  // Storage beyond any budget is refused before it is taken; where the
+  // method's work check comes first, as work past a minute.
   const long huge = 1L << 40;
-  const std::vector<std::pair<PricingMethod *, std::vector<std::pair<std::string, long>>>> big = {
-      {&BSND_STDND_MC_LongstaffSchwartzND, {{"N iterations", huge}}},
-      {&BSND_STDND_MC_TsitsiklisVanRoyND, {{"N iterations", huge}}},
-      {&BSND_STDND_MC_BarraquandMartineauND, {{"Number of Cells", 1 << 30}}},
-      {&BSND_STDND_MC_BroadieGlassermannND, {{"Mesh Size", 1 << 30}}},
-      {&BSND_STDND_MC_AndersenBroadieND, {{"N iterations Primal", huge}}},
+  struct Big {
+    PricingMethod *met;
+    std::vector<std::pair<std::string, long>> sizes;
+    int status;
   };
-  for (const auto &[met, sizes] : big) {
-    SCOPED_TRACE(met->Name + (" " + sizes[0].first));
-    EXPECT_EQ(run(*met, sizes), MEMORY_ALLOCATION_FAILURE);
+  const std::vector<Big> big = {
+      {&BSND_STDND_MC_LongstaffSchwartzND, {{"N iterations", huge}}, MEMORY_ALLOCATION_FAILURE},
+      {&BSND_STDND_MC_TsitsiklisVanRoyND, {{"N iterations", huge}}, COMPUTATION_FAILED},
+      {&BSND_STDND_MC_BarraquandMartineauND, {{"Number of Cells", 1 << 30}}, COMPUTATION_FAILED},
+      {&BSND_STDND_MC_BroadieGlassermannND, {{"Mesh Size", 1 << 30}}, MEMORY_ALLOCATION_FAILURE},
+      {&BSND_STDND_MC_AndersenBroadieND,
+       {{"N iterations Primal", huge}},
+       MEMORY_ALLOCATION_FAILURE},
+  };
+  for (const Big &b : big) {
+    SCOPED_TRACE(b.met->Name + (" " + b.sizes[0].first));
+    EXPECT_EQ(run(*b.met, b.sizes), b.status);
   }
 }
 
