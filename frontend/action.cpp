@@ -150,8 +150,15 @@ int Action(Model *m, Option *o, Pricing *pr, PricingMethod *met, DynamicTest *t,
     else
       code = timed_compute(m, o, met, ti);
     code = numerics.verdict(code, met->Name);
-    const bool not_finite = quorvel_take_not_finite() != 0;
-    if (code != 0 && quorvel_screen_chars() == said) say_why_failed(met, code, not_finite);
+    bool not_finite = quorvel_take_not_finite() != 0;
+    if (code == 0 && !results_finite(met->Res)) {
+      // A result that is not finite is no price: the computation fails, and
+      // says so whatever the method wrote while it ran.
+      code = COMPUTATION_FAILED;
+      say_why_failed(met, code, true);
+    } else if (code != 0 && quorvel_screen_chars() == said) {
+      say_why_failed(met, code, not_finite);
+    }
     // A price outside its option's model-free bounds is refused: the check
     // names the bound and the inputs, and no result is shown.
     if (code == 0 && results_finite(met->Res)) code = quorvel_check_price_bounds(m, o, met);

@@ -9,6 +9,7 @@
 #include "common/error_msg.h"
 #include "common/math/utilities/clustering.h"
 #include "common/memory_budget.h"
+#include "common/size_limits.h"
 #include "kova/kova_basis.h"
 #include "kova/kova_linalg.h"
 #include "kova/kova_rand.h"
@@ -68,6 +69,28 @@ void hes1d_bundling_settings(const PricingMethod *met, HestonBundlingInputs *in)
 }
 
 HestonBundler::~HestonBundler() { kova_rng_free(&rng_); }
+
+int hes1d_bundling_work_check(const char *method, int N, double T, long M1, long M2) {
+  // Two updates a sub-step: the price's and the variance's.
+  constexpr double kWorkPerStep = 2.0;
+  const long long most_steps = quorvel_mc_most_steps(kWorkPerStep);
+  // Fewer than one date is the bundler's own refusal.
+  if (N > most_steps)
+    return quorvel_count_range_check(method, "Number of Exercise Dates", N, 1, most_steps,
+                                     "(more dates would take over a minute)");
+  const double steps = std::max(static_cast<double>(N), std::ceil(T / kMaxStep - 1e-9));
+  if (!(steps <= static_cast<double>(most_steps))) {
+    Fprintf(0,
+            "%s: the time to maturity is %g years, %.0f steps on a path; it takes at most %g "
+            "years (longer paths would take over a minute)\n",
+            method, T, steps, static_cast<double>(most_steps) * kMaxStep);
+    return UNTREATED_CASE;
+  }
+  if (int err = quorvel_mc_paths_check(method, "Number Replication Calibration", M1,
+                                       steps * kWorkPerStep))
+    return err;
+  return quorvel_mc_paths_check(method, "Number Replication", M2, steps * kWorkPerStep);
+}
 
 int HestonBundler::prepare(int min_dates, HestonBundlingCodes codes) {
   const int N = N_;

@@ -99,6 +99,16 @@ inline HestonBundlingInputs hes1d_bundling_inputs(const HestonBundlingInputs &se
 // Reads the parameters above from a method record into in.
 void hes1d_bundling_settings(const PricingMethod *met, HestonBundlingInputs *in);
 
+// 0 when N dates, the time to maturity T and both path counts (calibration
+// M1, pricing M2) keep the bundler's simulation within the Monte Carlo work
+// budget; else the refusal, naming method, of the first that does not. A
+// path crosses each period in sub-steps of at most a hundredth of a year
+// (so a path takes the larger of the dates and the hundredths of a year to
+// maturity), each a step of the price and of the variance with its share of
+// the bundling and the regressions (a maturity of a million years took 10^8
+// steps a path).
+int hes1d_bundling_work_check(const char *method, int N, double T, long M1, long M2);
+
 // The error indices of the refusals of prepare: refused for an input the
 // method cannot run with, singular for a correlation of +-1, few_dates for
 // fewer periods than the method needs.

@@ -93,7 +93,8 @@ TEST(CatalogueWalk, FindsAModelRegisteredInTheTestBuildAndNamesItsBrokenPairs) {
   // WK_Sum prices only with "N iterations" shrunk.
   EXPECT_EQ(report.priced, 2);
   const std::vector<std::pair<std::string, std::string>> failures = {
-      {"trading WALKFAKE1D WalkNear WK_Nan: ", "non-finite result: Price: "},
+      // A result that is not finite fails the computation, with its reason.
+      {"trading WALKFAKE1D WalkNear WK_Nan: ", "error: WK_Nan: a result is not finite"},
       {"trading WALKFAKE1D WalkNear WK_Error: ",
        "error: WK_Error: its working storage could not be allocated"},
       {"trading WALKFAKE1D WalkNear WK_Crash: ", "sanitizer report: "},

@@ -55,6 +55,18 @@ e|BSDISDIV1D|m Dividend Amounts -3|CallEuro|AP_EtoreGobet|1|Bad value -3 for ent
 e|ACDP1D|m Intensity of Poisson : Frequency of the Crisis 1e9|CallEuro|MC_Path_ACDP|2|expected crises a path
 e|ACDP1D||CallEuro|MC_Path_ACDP\nm Minimial Number of Discretizations Steps 100000000|2|MC_Path_ACDP: no "N iterations" resolves these inputs
 j|RSKOU1D||PutAmer|AP_FastWH_RSKOU\nm Scale of logprice range 1e5|2|is too wide
+e|BS1D||AsianCallFixedEuro|m Maturity 1e6\nAP_FixedAsian_LordLow|2|it takes a residual maturity up to 6000 years (here 1e+06)
+e|BS1D||AsianCallFixedEuro|m Maturity 1000\nAP_FixedAsian_LordUp|2|the bound resolves a spread sigma sqrt(T - t) up to 4 (here 6.32456)
+e|BS1D|m Volatility 0.1|AsianCallFixedEuro|m Maturity 100\nAP_FixedAsian_Laplace|2|AP_FixedAsian_Laplace: the call on the average it computes, 0.00928
+e|BS1D|m Volatility 0.4|AsianCallFixedEuro|m Maturity 10\nAP_FixedAsian_LaplaceFourier|2|the method loses its accuracy at these inputs
+e|BS1D||CallAmer|m Maturity 1e6\nMC_BroadieGlassermann|2|MC_BroadieGlassermann: a result is not finite with these inputs
+v|HES1D||CallEuro|m Maturity 1e6\nMC_BroadieKaya|2|MC_BroadieKaya: the numerical library reported a failed evaluation
+v|HES1D||CallEuro|m Maturity 1e6\nMC_Smith|2|MC_Smith: the tables of the integrated variance's law failed
+v|HES1D||CallAmer|m Maturity 1e6\nMC_JainOosterlee_Heston|2|it takes at most 223.6 years
+v|MERHES1D||CallEuro|m Maturity 1e6\nMC_HybridTree|2|MC_HybridTree: 155000 paths of 100 steps and 1e+05 jumps each would take over a minute
+j|TEMPEREDSTABLE1D||CallRealVarEuro|m Maturity 1e6\nAP_TSL_FFT|2|with these points it takes a maturity up to 121 years
+g|JUMP1D||Swing|m Maturity 1e6\nMC_Swing_Jump|2|MC_Swing_Jump: 2500 paths of 20 steps, 2 rights and 1e+06 jumps expected
+j|KOU1D||AsianCallFixedEuro|m Maturity 1e6\nMC_FixedAsian_IS_Davure|2|"Nb.of Samples" is 30000; it takes from 2 to 71
 EOF2
 
 # Values on the edge of a domain price.

@@ -7,6 +7,7 @@
 #include "kova/kova_bessel.h"
 #include "kova/kova_complex.h"
 #include "kova/kova_roots.h"
+#include "kova/kova_specfun.h"
 
 namespace {
 
@@ -128,7 +129,10 @@ void values_all_ESM(int N, int *count, double *values, double V_u, double V_t, d
 
 void values_all_AESM(int N, int G, double x_max, double kappa, double sigma, double Delta,
                      double eps, const AesmTables &out) {
-  for (int i = 0; i < G; i++) {
+  // A table built on a failed special-function evaluation is no table: the
+  // build stops at the first report, and the caller fails on it.
+  const unsigned long failures = kova_sf_failures_reported();
+  for (int i = 0; i < G && kova_sf_failures_reported() == failures; i++) {
     const double v = (i + 1) * x_max / G;
     Moments_ESM(&out.means[i], &out.variances[i], v, v, sigma);
     out.steps[i] = kPi / (5.0 * std::sqrt(out.variances[i]) + out.means[i]);

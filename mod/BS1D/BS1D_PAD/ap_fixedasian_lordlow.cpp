@@ -175,6 +175,9 @@ int lord_low(int key, const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *
     Fprintf(0, "Volatility should be strictly positive, untreated case\n");
     return UNTREATED_CASE;
   }
+  if (const int c = bs1d_pad_lord_nodes_check("AP_FixedAsian_LordLow",
+                                              key == GEOMETRIC_MEAN ? 5 : 4, in.tau))
+    return c;
   const Lower at(key, eff.s_eff, in, eff.k_eff);
   const double gamma = at.level();
   *price = at.price(gamma);

@@ -40,6 +40,8 @@ constexpr double TOLERANCE = 1e-8;
 // Past this level the lognormal has no visible curvature (its deviation is
 // sqrt(V) exp(-c)) and exp(c) would overflow: the normal limit is taken.
 constexpr double FLAT_LEVEL = 700;
+// The largest spread sigma sqrt(tau) of the log-price the bound resolves.
+constexpr double kMaxSpread = 4;
 
 // Five nodes a year in time, and never fewer than a year's: below 0.2
 // years the yearly count alone gives no node at all.
@@ -183,8 +185,8 @@ double bound_at(double a, double S_x, const Bs1dPadInputs &in, double k_eff) {
 // COMPUTATION_FAILED when the fit has no positive vertex.
 int fitted_bound(double S_x, const Bs1dPadInputs &in, double k_eff, double *value) {
   double M[3][3], y[3], c[3];
-  init1_lord(M, y, 0.5 * in.sigma, 0.75 * in.sigma, in.sigma, S_x, k_eff, in.tau, in.r, in.q,
-             in.sigma);
+  init1_lord(M, y, 0.5 * in.sigma, 0.75 * in.sigma, in.sigma,
+             {.S_x = S_x, .K = k_eff, .tau = in.tau, .r = in.r, .q = in.q, .sigma = in.sigma});
   if (cramer_lord(M, y, c, 3) != 0) return COMPUTATION_FAILED;  // reason printed by the callee
   const double a = -c[1] / (2 * c[0]);
   if (!(a > 0 && std::isfinite(a))) {
@@ -201,6 +203,18 @@ int lord_up(int key, const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *p
     Fprintf(0, "Volatility should be strictly positive, untreated case\n");
     return UNTREATED_CASE;
   }
+  // The integrals over the Brownian value take it to Y_END deviations on
+  // Y_NODES nodes: past a spread sigma sqrt(tau) of 4 the shifted lognormals
+  // put their mass beyond what they resolve, and the bound falls below the
+  // lower bound (-2% at 4, -6% at 4.5, at volatilities 0.1 to 0.4).
+  if (const double spread = in.sigma * std::sqrt(in.tau); spread > kMaxSpread) {
+    Fprintf(0,
+            "AP_FixedAsian_LordUp: the bound resolves a spread sigma sqrt(T - t) up to %g (here "
+            "%g): at this volatility it takes a residual maturity up to %g years\n",
+            kMaxSpread, spread, kMaxSpread * kMaxSpread / (in.sigma * in.sigma));
+    return COMPUTATION_FAILED;
+  }
+  if (const int c = bs1d_pad_lord_nodes_check("AP_FixedAsian_LordUp", 5, in.tau)) return c;
   const double s = eff.s_eff, s1 = 1.001 * s;
   double p = 0, p1 = 0;
   if (key == UPPER_BOUND) {
@@ -218,54 +232,47 @@ int lord_up(int key, const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *p
 
 }  // namespace
 
-double cond_init_lord(double t, double z, double a, double S_x, double K, double tau, double r,
-                      double q, double sigma) {
-  return fit(t, a, S_x, K, tau, r - q, sigma)(z);
+double cond_init_lord(double t, double z, double a, const Bs1dPadLordMarket &m) {
+  return fit(t, a, m.S_x, m.K, m.tau, m.r - m.q, m.sigma)(z);
 }
 
-double mu1_lord(double u, double a, double z, double S_x, double K, double tau, double r, double q,
-                double sigma) {
-  return cond_init_lord(u, z, a, S_x, K, tau, r, q, sigma) / K;
+double mu1_lord(double u, double a, double z, const Bs1dPadLordMarket &m) {
+  return cond_init_lord(u, z, a, m) / m.K;
 }
 
-double f3_lord(double z, double a, double S_x, double K, double tau, double r, double q,
-               double sigma) {
-  return Upper(a, S_x, K, tau, r, q, sigma).f3(z);
+double f3_lord(double z, double a, const Bs1dPadLordMarket &m) {
+  return Upper(a, m.S_x, m.K, m.tau, m.r, m.q, m.sigma).f3(z);
 }
 
-double Gamma1_lord(double a, double S_x, double K, double tau, double r, double q, double sigma) {
-  return Upper(a, S_x, K, tau, r, q, sigma).level();
+double Gamma1_lord(double a, const Bs1dPadLordMarket &m) {
+  return Upper(a, m.S_x, m.K, m.tau, m.r, m.q, m.sigma).level();
 }
 
-double g5(double x, double y, double a, double z, double S_x, double K, double tau, double r,
-          double q, double sigma) {
-  const Upper u(a, S_x, K, tau, r, q, sigma);
-  return u.integrand(x, fit(x * x, a, S_x, K, tau, r - q, sigma), y, z);
+double g5(double x, double y, double a, double z, const Bs1dPadLordMarket &m) {
+  const Upper u(a, m.S_x, m.K, m.tau, m.r, m.q, m.sigma);
+  return u.integrand(x, fit(x * x, a, m.S_x, m.K, m.tau, m.r - m.q, m.sigma), y, z);
 }
 
-double integrale_double4_lord(int nx, int ny, Bs1dPadLordIntegrand f, double xa, double xb,
-                              double ya, double yb, double p1, double p2, double p3, double p4,
-                              Bs1dPadLordExtra e) {
+double integrale_double4_lord(int nx, int ny, Bs1dPadLordIntegrand f, const Bs1dPadLordBox &box,
+                              double a, double z, const Bs1dPadLordMarket &m) {
   if (nx < 1 || ny < 1) return 0;
-  const Rule gx(nx, xa, xb), gy(ny, ya, yb);
+  const Rule gx(nx, box.xa, box.xb), gy(ny, box.ya, box.yb);
   double sum = 0;
   for (int i = 1; i <= nx; i++)
-    for (int j = 1; j <= ny; j++)
-      sum += gx.w[i] * gy.w[j] * f(gx.x[i], gy.x[j], p1, p2, p3, p4, e.e1, e.e2, e.e3, e.e4);
+    for (int j = 1; j <= ny; j++) sum += gx.w[i] * gy.w[j] * f(gx.x[i], gy.x[j], a, z, m);
   return sum;
 }
 
-double UB1_lord(double a, double z, double S_x, double K, double tau, double r, double q,
-                double sigma) {
-  return Upper(a, S_x, K, tau, r, q, sigma).bound(z);
+double UB1_lord(double a, double z, const Bs1dPadLordMarket &m) {
+  return Upper(a, m.S_x, m.K, m.tau, m.r, m.q, m.sigma).bound(z);
 }
 
 double integrale3_lord(int n, Bs1dPadLordIntegrand1 f, double xa, double xb, double a, double z,
-                       double S_x, double K, double tau, double r, double q, double sigma) {
+                       const Bs1dPadLordMarket &m) {
   if (n < 1) return 0;
   const Rule g(n, xa, xb);
   double sum = 0;
-  for (int i = 1; i <= n; i++) sum += g.w[i] * f(g.x[i], a, z, S_x, K, tau, r, q, sigma);
+  for (int i = 1; i <= n; i++) sum += g.w[i] * f(g.x[i], a, z, m);
   return sum;
 }
 
@@ -326,14 +333,14 @@ double dichotomie2_lord(double (*f)(double, void *), void *p, double lo, double 
   return bisect([&](double y) { return f(y, p); }, lo, hi);
 }
 
-void init1_lord(double M[][3], double y[], double a1, double a2, double a3, double S_x, double K,
-                double tau, double r, double q, double sigma) {
+void init1_lord(double M[][3], double y[], double a1, double a2, double a3,
+                const Bs1dPadLordMarket &m) {
   const double a[3] = {a1, a2, a3};
   for (int i = 0; i < 3; i++) {
     M[i][0] = a[i] * a[i];
     M[i][1] = a[i];
     M[i][2] = 1;
-    const Upper u(a[i], S_x, K, tau, r, q, sigma);
+    const Upper u(a[i], m.S_x, m.K, m.tau, m.r, m.q, m.sigma);
     y[i] = u.bound(u.level());
   }
 }

@@ -2,6 +2,7 @@
 // compatibility check, the Asian guards and the analytic fallback.
 #include "mod/BS1D/BS1D_PAD/bs1d_pad.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -117,6 +118,33 @@ PricingMethod *BS1D_PAD_methods[] = {&BS1D_PAD_MC_FloatingAsian_Standard,
                                      &BS1D_PAD_MC_MovingAverage_BernhartTankovWarin,
                                      &BS1D_PAD_FD_FixedAsian_BenHameurBretonLecuyer,
                                      nullptr};
+
+int bs1d_pad_continuous_call_check(const char *method, double c, const Bs1dPadAsian &eff,
+                                   const Bs1dPadInputs &in) {
+  const double D = std::exp(-in.r * in.tau);
+  const double average = D * eff.s_eff * bs1d_pad_average_growth(in.r, in.q, in.tau);
+  const double least = std::max(0.0, average - D * eff.k_eff);
+  const double slack = 1e-4 * average;
+  if (!std::isfinite(average) || (c >= least - slack && c <= average + slack)) return 0;
+  Fprintf(0,
+          "%s: the call on the average it computes, %g, lies outside [%g, %g], the discounted "
+          "excess of the expected average over the strike and the discounted expected average: "
+          "the method loses its accuracy at these inputs (a long maturity or a large "
+          "volatility); price with another method of the pricing\n",
+          method != nullptr ? method : "The method", c, least, average);
+  return COMPUTATION_FAILED;
+}
+
+int bs1d_pad_lord_nodes_check(const char *method, int per_year, double tau) {
+  if (per_year * tau <= kBs1dPadLordMaxNodes) return 0;
+  Fprintf(0,
+          "%s: the bound integrates over the residual period with %d time nodes a year, and "
+          "more than %d nodes would take over a minute: it takes a residual maturity up to %g "
+          "years (here %g)\n",
+          method, per_year, kBs1dPadLordMaxNodes,
+          static_cast<double>(kBs1dPadLordMaxNodes) / per_year, tau);
+  return COMPUTATION_FAILED;
+}
 
 DynamicTest *BS1D_PAD_tests[] = {&BS1D_PAD_test, nullptr};
 

@@ -116,6 +116,26 @@ double bs1d_pad_average_growth(double r, double q, double tau);
 void bs1d_pad_asian_put_by_parity(double *price, double *delta, double s_eff, double k_eff,
                                   double tau, double r, double q);
 
+// The most time nodes of the Lord bounds' Gauss-Legendre rules over the
+// residual period: the rule's set-up grows as the square of its nodes, and
+// past this count it takes over a minute.
+constexpr int kBs1dPadLordMaxNodes = 30000;
+
+// 0 when the Lord bound named method, at per_year time nodes a year over the
+// residual period tau, needs at most kBs1dPadLordMaxNodes of them; otherwise
+// a message with the maturity range and COMPUTATION_FAILED.
+int bs1d_pad_lord_nodes_check(const char *method, int per_year, double tau);
+
+// 0 when the call c on the continuous average of spot s_eff and strike
+// k_eff over in.tau lies within its bounds: at least the discounted excess
+// of the expected average over the strike (Jensen), at most the discounted
+// expected average, both within 1e-4 of the latter; otherwise a message that
+// names method and COMPUTATION_FAILED. A transform inverted far from its
+// accurate range (the Laplace inversions at a long maturity priced a deep
+// in-the-money call at 1e-9) falls outside them.
+int bs1d_pad_continuous_call_check(const char *method, double c, const Bs1dPadAsian &eff,
+                                   const Bs1dPadInputs &in);
+
 // The shared course of the fixed-strike Asian approximations: the guards
 // (with the fallback when k_eff <= 0), then call(in, eff, &price, &delta)
 // for the call, then the put by parity unless the payoff is the call's; the
@@ -134,6 +154,9 @@ int bs1d_pad_fixed_asian_run(void *Opt, void *Mod, PricingMethod *met, CallFn ca
   double p = 0, d = 0;
   const int status = call(in, eff, &p, &d);
   if (status != 0) return status;
+  if (continuous_parity) {
+    if (const int err = bs1d_pad_continuous_call_check(met->Name, p, eff, in)) return err;
+  }
   if (continuous_parity && !in.fixed_call())
     bs1d_pad_asian_put_by_parity(&p, &d, eff.s_eff, eff.k_eff, in.tau, in.r, in.q);
   *price = p;
@@ -195,43 +218,41 @@ double MomentiLnAbWh(int k, double tau, double sigma, double b);
 // Lord's bounds. The enumerations of their "Conditioning Method".
 extern QuorvelEnum ComputationMethodLow;
 extern QuorvelEnum ComputationMethodUp;
-// The upper bound's pieces, for a scale a, a normal value z and the spot
-// value S_x (K the effective strike, tau the residual maturity):
+// The market of the upper bound's pieces: the spot value S_x, the
+// effective strike K, the residual maturity tau, the rates r and q and the
+// volatility sigma.
+struct Bs1dPadLordMarket {
+  double S_x, K, tau, r, q, sigma;
+};
+// The upper bound's pieces, for a scale a, a normal value z and the market
+// m:
 //  - the shifted lognormal Y(t, z) that stands for the asset at date t;
-double cond_init_lord(double t, double z, double a, double S_x, double K, double tau, double r,
-                      double q, double sigma);
+double cond_init_lord(double t, double z, double a, const Bs1dPadLordMarket &m);
 //  - Y(u, z)/K;
-double mu1_lord(double u, double a, double z, double S_x, double K, double tau, double r, double q,
-                double sigma);
+double mu1_lord(double u, double a, double z, const Bs1dPadLordMarket &m);
 //  - the time integral of Y(t, z) minus K tau, and the level z where it
 //    vanishes;
-double f3_lord(double z, double a, double S_x, double K, double tau, double r, double q,
-               double sigma);
-double Gamma1_lord(double a, double S_x, double K, double tau, double r, double q, double sigma);
+double f3_lord(double z, double a, const Bs1dPadLordMarket &m);
+double Gamma1_lord(double a, const Bs1dPadLordMarket &m);
 //  - the integrand at the root time x (the date is x^2) and the normal
 //    value y of the Brownian motion there, for the level z;
-double g5(double x, double y, double a, double z, double S_x, double K, double tau, double r,
-          double q, double sigma);
+double g5(double x, double y, double a, double z, const Bs1dPadLordMarket &m);
 //  - the bound itself at the level z.
-double UB1_lord(double a, double z, double S_x, double K, double tau, double r, double q,
-                double sigma);
+double UB1_lord(double a, double z, const Bs1dPadLordMarket &m);
 // Gauss-Legendre double sum over nx nodes on [xa, xb] and ny on [ya, yb] of
-// f(x, y, p1, p2, p3, p4, e1, e2, e3, e4); 0 when nx or ny is below 1.
-using Bs1dPadLordIntegrand = double (*)(double, double, double, double, double, double, double,
-                                        double, double, double);
-struct Bs1dPadLordExtra {
-  double e1, e2, e3, e4;
+// f(x, y, a, z, m) (g5's arguments); 0 when nx or ny is below 1.
+using Bs1dPadLordIntegrand = double (*)(double, double, double, double,
+                                        const Bs1dPadLordMarket &);
+struct Bs1dPadLordBox {
+  double xa, xb, ya, yb;
 };
-double integrale_double4_lord(int nx, int ny, Bs1dPadLordIntegrand f, double xa, double xb,
-                              double ya, double yb, double p1, double p2, double p3, double p4,
-                              Bs1dPadLordExtra e);
-// Gauss-Legendre sum over n nodes x on [xa, xb] of f(x, a, z, S_x, K, tau,
-// r, q, sigma) (the arguments after x passed through, as for mu1_lord); 0
-// when n is below 1.
-using Bs1dPadLordIntegrand1 = double (*)(double, double, double, double, double, double, double,
-                                         double, double);
+double integrale_double4_lord(int nx, int ny, Bs1dPadLordIntegrand f, const Bs1dPadLordBox &box,
+                              double a, double z, const Bs1dPadLordMarket &m);
+// Gauss-Legendre sum over n nodes x on [xa, xb] of f(x, a, z, m) (the
+// arguments after x passed through, as for mu1_lord); 0 when n is below 1.
+using Bs1dPadLordIntegrand1 = double (*)(double, double, double, const Bs1dPadLordMarket &);
 double integrale3_lord(int n, Bs1dPadLordIntegrand1 f, double xa, double xb, double a, double z,
-                       double S_x, double K, double tau, double r, double q, double sigma);
+                       const Bs1dPadLordMarket &m);
 // The level scans of the bounds: from x, step x up by 1 while x < 1000 and
 // f(x) has the sign of f(x_ref); returns x (the second form passes p to
 // f). A start so far below 1000 that the unit step cannot reach it stops
@@ -245,8 +266,8 @@ double dichotomie_lord(double (*f)(double), double lo, double hi);
 double dichotomie2_lord(double (*f)(double, void *), void *p, double lo, double hi);
 // The quadratic fit of the bound in the scale: M gets the rows (a_i^2,
 // a_i, 1) and y the bounds at a1, a2, a3 (each at its own level).
-void init1_lord(double M[][3], double y[], double a1, double a2, double a3, double S_x, double K,
-                double tau, double r, double q, double sigma);
+void init1_lord(double M[][3], double y[], double a1, double a2, double a3,
+                const Bs1dPadLordMarket &m);
 // Determinant (expansion along the last row), the minor without row i and
 // column j, and Cramer's rule for n <= 3 on matrices of rows of three
 // doubles. cramer_lord returns 0, or COMPUTATION_FAILED after the message

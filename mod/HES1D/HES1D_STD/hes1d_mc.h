@@ -14,6 +14,7 @@
 #include "common/math/functions/fast_math.h"
 #include "common/record_builder.h"
 #include "kova/kova_normal.h"
+#include "kova/kova_specfun.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
 // The eight results of a Monte Carlo run, in record order.
@@ -55,11 +56,17 @@ struct Hes1dMcSums {
 void hes1d_mc_write(PricingMethod *met, const Hes1dMcOut &out);
 
 // Runs M paths with the generator already initialised: path() returns S_T.
+// A path whose special functions the numerical library reports as failed
+// ends the run there: the framework's watch fails the result, and the
+// remaining paths would only repeat the report (the exact schemes' Bessel
+// functions at a step of many years fail on every path).
 template <class Path>
 Hes1dMcOut hes1d_mc_run(NumFunc_1 *payoff, long M, double S0, double T, double r, double z,
                         Path &&path) {
   Hes1dMcSums sums;
-  for (long i = 0; i < M; i++) sums.add_path(payoff, path(), S0);
+  const unsigned long failures = kova_sf_failures_reported();
+  for (long i = 0; i < M && kova_sf_failures_reported() == failures; i++)
+    sums.add_path(payoff, path(), S0);
   return sums.results(M, std::exp(-r * T), z, payoff->Compute == Put);
 }
 

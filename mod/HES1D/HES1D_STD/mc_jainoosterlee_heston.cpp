@@ -133,6 +133,9 @@ int CALC_HES1D_STD_MC_JainOosterlee_Heston(void *Opt, void *Mod, PricingMethod *
   hes1d_bundling_settings(met, &s);
   const HestonBundlingInputs run =
       hes1d_bundling_inputs(s, hes1d_model_inputs(Mod), in.T, in.K(), in.payoff->Compute == Call);
+  if (const int err =
+          hes1d_bundling_work_check("MC_JainOosterlee_Heston", run.dates, run.T, run.M1, run.M2))
+    return err;
   double direct = 0.0, path = 0.0, error = 0.0;
   const int st = MCJainOosterlee(run, &direct, &path, nullptr, &error);
   if (st != 0) return st;

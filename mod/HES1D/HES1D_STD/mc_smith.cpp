@@ -51,12 +51,23 @@ int MCSmith(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel 
   for (int i = 0; i < kGrid; i++)
     tables[i] = storage.data() + static_cast<std::size_t>(i) * kCoefficients;
   ESM_update_const_char(m.kappa, m.sigma, h, d);
+  const unsigned long failures = kova_sf_failures_reported();
   values_all_AESM(kCoefficients, kGrid, B, m.kappa, m.sigma, h, kCutoff,
                   {.means = means.data(),
                    .variances = vars.data(),
                    .steps = steps.data(),
                    .counts = counts.data(),
                    .tables = tables.data()});
+  // The library reported a failed evaluation in the tables (the Bessel
+  // functions of a step of many years): no path is drawn.
+  if (kova_sf_failures_reported() != failures) {
+    Fprintf(0,
+            "MC_Smith: the tables of the integrated variance's law failed (the numerical "
+            "library's report above) at a time step of %g years; more time steps or a shorter "
+            "maturity\n",
+            h);
+    return COMPUTATION_FAILED;
+  }
 
   const double z = hes1d_mc_z(alpha);
   const int status = kova_rand_init(generator, 1, M);

@@ -112,41 +112,6 @@ int backward_pass(HestonBundler &B, const HestonBundlingInputs &in, bool america
   return 0;
 }
 
-// The bundler crosses each period between two dates in sub-steps of at most
-// a hundredth of a year, one at least: a path takes the larger of the dates
-// and the hundredths of a year to maturity, each a step of the price and of
-// the variance with its share of the bundling and the regressions.
-constexpr double kStepYears = 0.01;
-constexpr double kWorkPerStep = 2.0;
-
-// 0 when the dates, the maturity and both path counts keep the simulation
-// within the Monte Carlo work budget; else the refusal of the first that
-// does not (a path's steps held to quorvel_mc_most_steps).
-int hestoncva_work_check(int N, double T, long M1, long M2) {
-  const char *method = "MC_JainOosterlee_HestonCVA";
-  const long long most_steps = quorvel_mc_most_steps(kWorkPerStep);
-  // Fewer than one date is the bundler's own refusal.
-  if (N > most_steps)
-    return quorvel_count_range_check(method, "Number of Exercise Dates", N, 1, most_steps,
-                                     "(more dates would take over a minute)");
-  const double steps = std::max(static_cast<double>(N), std::ceil(T / kStepYears - 1e-9));
-  if (!(steps <= static_cast<double>(most_steps))) {
-    Fprintf(0,
-            "%s: the time to maturity is %g years, %.0f steps on a path; it takes at most %g "
-            "years (longer paths would take over a minute)\n",
-            method, T, steps, static_cast<double>(most_steps) * kStepYears);
-    return UNTREATED_CASE;
-  }
-  if (int err = quorvel_mc_paths_check(method, "Number Replication Calibration", M1,
-                                       steps * kWorkPerStep))
-    return err;
-  return quorvel_mc_paths_check(method, "Number Replication", M2, steps * kWorkPerStep);
-}
-
-}  // namespace
-
-namespace {
-
 // One run of MCJainOosterlee_CVA whose generator is seeded seed_offset
 // above its usual seed.
 int cva_run(bool american, const HestonBundlingInputs &in, double R, double lambda,
@@ -157,7 +122,8 @@ int cva_run(bool american, const HestonBundlingInputs &in, double R, double lamb
     Fprintf(0, "The maturity must be after the current date\n");
     return UNTREATED_CASE;
   }
-  if (int err = hestoncva_work_check(in.dates, T, M1, M2)) return err;
+  if (int err = hes1d_bundling_work_check("MC_JainOosterlee_HestonCVA", in.dates, T, M1, M2))
+    return err;
   return quorvel_guard([&] {
     HestonBundler bundler(in);
     if (const int st = bundler.prepare(1, {UNTREATED_CASE, UNTREATED_CASE, UNTREATED_CASE}))

@@ -12,6 +12,7 @@
 #include "common/error_msg.h"
 #include "common/param_binder.h"
 #include "common/record_init.h"
+#include "common/size_limits.h"
 #include "kova/kova_normal.h"
 #include "kova/kova_rand.h"
 #include "mod/JUMP1D/JUMP1D_STDg/jump1d_stdg.h"
@@ -227,6 +228,28 @@ int price(const SwingModel &M, int m, double refr, long Np, int n, int gen, doub
   *result = std::max(payoff0, std::exp(-M.r * P.dt) * mean);
   return quorvel_finite({*result});
 }
+// Past the Monte Carlo work budget the run is refused before any path. The
+// European put at every node of every path sums its Poisson series, each
+// term two normal distribution values, an exponential and a logarithm
+// (about ten updates); each right's conditional expectations visit every
+// path of a run for every path of it at every step. A maturity of a million
+// years summed a million terms per put.
+int swing_work_check(const SwingModel &M, int rights, long Np, int n) {
+  const double L = M.lambda * M.T;
+  // poisson_cap's count, in floating point: past the budget it overflows int.
+  const double terms = L > 0.0 ? L + 12.0 * std::sqrt(L) + 51.0 : 1.0;
+  const double run = static_cast<double>(Np) / kBatches;
+  const double puts = 10.0 * static_cast<double>(Np) * (n + 1.0) * terms;
+  const double regressions = kBatches * run * run * n * static_cast<double>(std::max(rights, 1));
+  if (puts + regressions <= QUORVEL_MC_MAX_WORK) return 0;
+  Fprintf(0,
+          "MC_Swing_Jump: %ld paths of %d steps, %d rights and %.3g jumps expected over the "
+          "maturity would take over a minute (the puts at the nodes sum %.3g terms each, the "
+          "conditional expectations visit every path of a run for every path); fewer paths or "
+          "steps, or a shorter maturity or lower intensity\n",
+          Np, n, rights, L, terms);
+  return COMPUTATION_FAILED;
+}
 
 }  // namespace
 
@@ -250,6 +273,7 @@ int CALC_JUMP1D_STDg_MC_Mnif(void *Opt, void *Mod, PricingMethod *met) {
             2 * kBatches, kMaxPaths, kBatches);
     return UNTREATED_CASE;
   }
+  if (const int err = swing_work_check(M, m, Np, n)) return err;
   if (const int err = kova_rand_init(gen, 1, Np)) return err;
   if (kova_rand_or_quasi(gen) != 0) {
     // Normal and Poisson draws taken in turn from one low-discrepancy

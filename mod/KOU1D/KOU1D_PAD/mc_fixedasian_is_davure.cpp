@@ -48,6 +48,16 @@ int CALC_KOU1D_PAD_MC_FixedAsian_IS(void *Opt, void *Mod, PricingMethod *met) {
     Fprintf(0, "\"Nb.of Monitoring Dates\" must be at least 1 and \"Nb.of Samples\" at least 2\n");
     return UNTREATED_CASE;
   }
+  // Each sample walks the monitoring dates and about lambda T jumps (a
+  // maturity of a million years drew millions a sample).
+  const double per_sample = dates + m.lambda * (o.maturity - m.t0);
+  if (const int err = quorvel_count_range_check(
+          "MC_FixedAsian_IS_Davure", "Nb.of Samples", samples, 2,
+          quorvel_count_within(kKou1dMaxMcWork, per_sample),
+          "(each sample walks the monitoring dates and about Intensity of Jump Lambda x "
+          "Maturity jumps; more would take over a minute: lower the intensity, the dates or the "
+          "samples)"))
+    return err;
   typedef std::vector<double> vec;
   Param P;
   P.insert("option type", T_STRING, "asian");

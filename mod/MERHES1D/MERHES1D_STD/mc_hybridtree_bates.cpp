@@ -16,6 +16,7 @@
 #include "kova/kova_rand.h"
 #include "mod/HES1D/HES1D_STD/hes1d_mc.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_hybrid.h"
+#include "mod/MERHES1D/MERHES1D_STD/merhes1d_mc.h"
 #include "mod/MERHES1D/MERHES1D_STD/merhes1d_std.h"
 
 namespace {
@@ -70,6 +71,7 @@ int MCHybridTree_Bates(const Merhes1dInputs &bates, const HybridTreeMcRun &run, 
     Fprintf(0, "\"Confidence Value\" must lie strictly between 0 and 1\n");
     return COMPUTATION_FAILED;
   }
+  if (const int err = merhes1d_jump_work_check("MC_HybridTree", M, N, lambda, T)) return err;
   return quorvel_guard([&]() -> int {
     Hes1dHybridTree tree;
     hes1d_hybrid_tree(N, T, V0, kappa, theta, sigma, &tree);

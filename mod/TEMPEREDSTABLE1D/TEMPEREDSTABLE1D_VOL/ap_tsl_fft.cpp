@@ -42,6 +42,11 @@ constexpr int kObservations = 252;
 constexpr int kZPoints = 80;
 // 2^20 space points already resolve the daily law far below a cent.
 constexpr int kMaxLogSpace = 20;
+// Each observation day's step transforms kZPoints vectors of N points, at
+// about 2 ns a point and level of the transform (measured: half a second
+// for a year on 1024 points): past this many point-levels over the maturity
+// the run takes over a minute.
+constexpr double kMaxTransformWork = 2.5e10;
 
 // The convolution step on g (N interleaved complex values): E[h(X)] for
 // g_i = (-1)^i h(x_i).
@@ -72,6 +77,16 @@ int ap_tsl_fft(const Ts1dModelInputs &md, double K, double T, int n, int w, doub
   const long M = static_cast<long>(std::trunc(kObservations * T));
   if (M < 1) {
     Fprintf(0, "AP_TSL_FFT needs a maturity of at least one observation day\n");
+    return UNTREATED_CASE;
+  }
+  const double work = static_cast<double>(M) * kZPoints * static_cast<double>(1L << n) * n;
+  if (work > kMaxTransformWork) {
+    Fprintf(0,
+            "AP_TSL_FFT: %ld observation days of %d transforms of 2^%d points would take over a "
+            "minute; with these points it takes a maturity up to %.3g years\n",
+            M, kZPoints, n,
+            kMaxTransformWork / (static_cast<double>(kZPoints) * static_cast<double>(1L << n) * n) /
+                kObservations);
     return UNTREATED_CASE;
   }
   // Spot and current date are not read.

@@ -117,7 +117,7 @@ TEST_F(Bs1dPadBounds, LordScaleFitAndItsSingularSystem) {
   // The bounds at the three scales and the vertex of their parabola.
   const double r = std::log(1.1);
   double M[3][3], y[3], c[3];
-  init1_lord(M, y, 0.1, 0.15, 0.2, 100, 100, 1, r, 0, 0.2);
+  init1_lord(M, y, 0.1, 0.15, 0.2, {100, 100, 1, r, 0, 0.2});
   EXPECT_NEAR(y[0], 7.0613, 6e-5);
   EXPECT_NEAR(y[1], 6.9534, 6e-5);
   EXPECT_NEAR(y[2], 6.9180, 6e-5);
@@ -126,7 +126,7 @@ TEST_F(Bs1dPadBounds, LordScaleFitAndItsSingularSystem) {
     EXPECT_NEAR(c[0] * M[i][0] + c[1] * M[i][1] + c[2] * M[i][2], y[i], 1e-9);
   EXPECT_NEAR(-c[1] / (2 * c[0]), 0.1994, 6e-5);
   // Three equal scales: the message and an error, the solution untouched.
-  init1_lord(M, y, 0.2, 0.2, 0.2, 100, 100, 1, r, 0, 0.2);
+  init1_lord(M, y, 0.2, 0.2, 0.2, {100, 100, 1, r, 0, 0.2});
   c[0] = c[1] = c[2] = 5;
   testing::internal::CaptureStdout();
   EXPECT_NE(cramer_lord(M, y, c, 3), 0);
@@ -490,10 +490,10 @@ double never_zero(double) { return 1.0; }
 TEST_F(Bs1dPadBounds, LordQuadratureScanAndBisection) {
   const double K = 100, tau = 1, r = std::log(1.1), q = 0, sigma = 0.2, a = 0.2;
   for (double z : {-1.0, 0.0, 0.7}) {
-    const double sum = integrale3_lord(5, mu1_lord, 0, tau, a, z, 100, K, tau, r, q, sigma);
-    EXPECT_NEAR(K * sum - K * tau, f3_lord(z, a, 100, K, tau, r, q, sigma), 1e-9) << z;
+    const double sum = integrale3_lord(5, mu1_lord, 0, tau, a, z, {100, K, tau, r, q, sigma});
+    EXPECT_NEAR(K * sum - K * tau, f3_lord(z, a, {100, K, tau, r, q, sigma}), 1e-9) << z;
   }
-  EXPECT_EQ(integrale3_lord(0, mu1_lord, 0, tau, a, 0, 100, K, tau, r, q, sigma), 0);
+  EXPECT_EQ(integrale3_lord(0, mu1_lord, 0, tau, a, 0, {100, K, tau, r, q, sigma}), 0);
   EXPECT_EQ(bornage_nu_lord(shifted, -10, -10), 4);
   EXPECT_EQ(bornage_nu_lord(never_zero, -10, -10), 1000);
   double root = 2.25;
