@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/math/finite_difference/grid_resolution.h"
 #include "common/size_limits.h"
@@ -38,11 +39,23 @@ Date date_of(const VAR *list, QuorvelParam<double> slot) {
 // the message, then what the dates take (the earlier must come strictly
 // before the later, with both values), so that the question that set
 // either date says how to answer it.
+void explain(Date first, Date second) {
+  Fprintf(2, "%s must be before %s: %s is %f, %s is %f\n", first.label, second.label, first.label,
+          first.value, second.label, second.value);
+}
+
 int fails(Date first, Date second, const char *message) {
   if (!(first.value >= second.value)) return 0;
   Fprintf(2, "%s", message);
-  Fprintf(2, "%s must be before %s: %s is %f, %s is %f\n", first.label, second.label, first.label,
-          first.value, second.label, second.value);
+  explain(first, second);
+  return 1;
+}
+
+// The current date against a maturity: the shared date check (refused at or
+// after it, never for a NaN), then what the dates take.
+int date_fails(Date now, Date maturity) {
+  if (date_past_maturity(now.value, maturity.value, DATE_NOT_AT_MATURITY, 2) == 0) return 0;
+  explain(now, maturity);
   return 1;
 }
 
@@ -60,12 +73,12 @@ int rate_stdi_chkmix(const Option *opt, const Model *mod, unsigned groups) {
       (named(opt, {"ZeroCouponCallBondEuro", "ZeroCouponPutBondEuro", "ZeroCouponCallBondAmer",
                    "ZeroCouponPutBondAmer"}) ||
        ((groups & RATE_CHK_COUPON_BEARING) != 0 && named(opt, {"CouponBearingCallEuro"})))) {
-    bad += fails(now, maturity, "Current date greater than maturity!\n");
+    bad += date_fails(now, maturity);
     bad += fails(maturity, contract, "Option maturity greater than Bond maturity!\n");
   }
 
   if ((groups & RATE_CHK_ZC_BOND) != 0 && named(opt, {"ZeroCouponBond"}))
-    bad += fails(now, contract, "Current date greater than maturity!\n");
+    bad += date_fails(now, contract);
 
   if ((groups & RATE_CHK_SWAPTIONS) != 0) {
     bool applies;

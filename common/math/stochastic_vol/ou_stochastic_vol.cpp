@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/compute_guard.h"
+#include "common/date_check.h"
 #include "common/error_msg.h"
 #include "common/model_domain.h"
 #include "common/payoff.h"
@@ -35,11 +36,7 @@ int ou_sv_chk_mix(Option *opt, Model *mod) {
   const double now = mod->ModelParams[OUSV_CURRENT_DATE].Vvalue.V_DOUBLE;
   const double maturity = opt->OptionParams[STD_MATURITY].Vvalue.V_DOUBLE;
   // An equal date, or a NaN on either side, is refused too.
-  if (!(now < maturity)) {
-    Fprintf(2, "Current date greater than maturity!\n");
-    return 1;
-  }
-  return 0;
+  return date_past_maturity(now, maturity, DATE_BEFORE_MATURITY, 2);
 }
 
 int ou_sv_european_call_put(Option *opt) {
