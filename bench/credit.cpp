@@ -89,7 +89,8 @@ void BM_IntensityCalibration(benchmark::State &state) {
   double knots[6][2];
   int status = 0;
   for (auto _ : state) {
-    status = cds_plini_cali(0.03, 0.6, 28, T.data(), 5, quotes, knots, 1e-7, 1e-4, 50);
+    status = cds_plini_cali(0.03, 0.6, 28, T.data(), 5, quotes, knots,
+                            {.tolF = 1e-7, .tolX = 1e-4, .maxIter = 50});
     benchmark::ClobberMemory();
   }
   // The calibrated hazard prices the longest CDS back at its quote.

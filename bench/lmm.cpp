@@ -47,8 +47,10 @@ struct Setup {
   int price(int spot, double *value, double *se) {
     kova_rand_init(kGen, V->nfactors, kPaths);
     const int m = static_cast<int>(kTo / kDelta);
-    const int status =
-        Sim_Libor_Glasserman(0, m, L, V, kGen, kPaths, kSteps, 0, paths, 0, nullptr, spot);
+    const int status = Sim_Libor_Glasserman(
+        0, m, L, V,
+        {.gen = kGen, .npaths = kPaths, .nsteps = kSteps, .save_all = 0, .draw_mode = 0}, paths,
+        nullptr, spot);
     double sum = 0.0, sum2 = 0.0;
     for (int p = 0; p < kPaths; p++) {
       for (int k = 0; k < kRates; k++) work->rate->array[k] = kova_mat_get(paths, p, k);
@@ -93,8 +95,10 @@ void BM_Sim_Libor_Glasserman_FullPaths(benchmark::State &state) {
   int status = 0;
   for (auto _ : state) {
     kova_rand_init(kGen, 1, kPaths);
-    status = Sim_Libor_Glasserman(0, kRates - 1, s.L, s.V, kGen, kPaths, kSteps, 1, s.paths, 1,
-                                  s.draws, spot);
+    status = Sim_Libor_Glasserman(
+        0, kRates - 1, s.L, s.V,
+        {.gen = kGen, .npaths = kPaths, .nsteps = kSteps, .save_all = 1, .draw_mode = 1}, s.paths,
+        s.draws, spot);
     benchmark::ClobberMemory();
   }
   // The mean of the last rate of the final states under the terminal

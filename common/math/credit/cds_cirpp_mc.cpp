@@ -34,10 +34,12 @@ double sample_sd(double sum, double sum2, int n) {
 }  // namespace
 
 CDS_CIRpp_MC::CDS_CIRpp_MC(const CdsInputs &cds, const CdsCurves &curves, const CdsMonteCarlo &mc)
-    : _defaultTime(mc.generator, cds.kI, cds.thetaI, cds.sigmaI, cds.lambda0, cds.T,
-                   curves.intensityDates, curves.intensities, mc.precision, mc.barrier),
-      _shortRate(mc.generator, cds.kR, cds.thetaR, cds.sigmaR, cds.r0, cds.T, cds.rho, curves.zcMat,
-                 curves.zcRates, mc.precision),
+    : _defaultTime(mc.generator,
+                   {.x0 = cds.lambda0, .kappa = cds.kI, .theta = cds.thetaI, .sigma = cds.sigmaI},
+                   cds.T, curves.intensityDates, curves.intensities, mc.precision, mc.barrier),
+      _shortRate(mc.generator,
+                 {.x0 = cds.r0, .kappa = cds.kR, .theta = cds.thetaR, .sigma = cds.sigmaR}, cds.T,
+                 cds.rho, curves.zcMat, curves.zcRates, mc.precision),
       _paymentDates(premium_dates(cds.T, static_cast<double>(cds.n))),
       _lgd(1.0 - cds.R),
       _nMC(mc.nSim),

@@ -77,7 +77,7 @@ int DefaultIntensityCalibration(double R, int n, const std::vector<double> &spre
     for (std::size_t k = 1; k < U.size(); ++k) U[k] = static_cast<double>(k) / n;
     double knots[PIECEWISE_NUMBER + 1][2] = {};
     status = cds_plini_cali(r, 1.0 - R, static_cast<int>(K), U.data(), static_cast<int>(m), quotes,
-                            knots, 1e-7, 1e-4, 50);
+                            knots, {.tolF = 1e-7, .tolX = 1e-4, .maxIter = 50});
     if (status != 0) return;
     for (std::size_t i = 0; i <= m; ++i) {
       intensityDates.push_back(knots[i][0]);

@@ -192,10 +192,8 @@ int bisectionPtrF6D(BisectionF6D f, double p1, double p2, double p3, int k, cons
                    "** Error: Fatal call of Bisection Method Routine.");
 }
 
-int bisectionPtrF10bD(BisectionF10bD f, double p1, double knots[][2], int n, double p2, int k1,
-                      int k2, double p3, double p4, const double *T,
-                      const BisectionSearch &search) {
-  return bisection([&](double x) { return f(x, p1, knots, n, p2, k1, k2, p3, p4, T); }, search,
+int bisectionPtrF10bD(BisectionF10bD f, const CdsKnotSearch &cds, const BisectionSearch &search) {
+  return bisection([&](double x) { return f(x, cds); }, search,
                    "** Error: Fatal call of Bisection Method Routine. Exit!");
 }
 
@@ -237,8 +235,11 @@ double Interval1_gamma1Ti(double x, double s, double r, double lgd, int k, const
   return s * F + s * A - lgd * P;
 }
 
-double Interval_gamma(double x, double C, double knots[][2], int j, double s, int kNew, int kPrev,
-                      double r, double lgd, const double *T) {
+double Interval_gamma(double x, const CdsKnotSearch &cds) {
+  const double C = cds.C, s = cds.s, r = cds.r, lgd = cds.lgd;
+  double(*knots)[2] = cds.knots;
+  const int j = cds.j, kNew = cds.kNew, kPrev = cds.kPrev;
+  const double *T = cds.T;
   if (kNew < 1 || kNew <= kPrev)
     throw std::logic_error("** Error: in the routine f_Sum. Bad input data!");
   knots[j][0] = T[kNew];
@@ -250,7 +251,9 @@ double Interval_gamma(double x, double C, double knots[][2], int j, double s, in
 }
 
 int cds_plini_cali(double r, double lgd, int nT, const double *T, int nQ, const double quotes[][2],
-                   double knots[][2], double tolF, double tolX, int maxIter) {
+                   double knots[][2], const BisectionLimits &limits) {
+  const double tolF = limits.tolF, tolX = limits.tolX;
+  const int maxIter = limits.maxIter;
   for (int k = 0; k < kKnots; ++k) knots[k][0] = knots[k][1] = 0.0;
   if (nQ < 1 || nQ > PIECEWISE_NUMBER) {
     std::cout << "> The number of calibrating CDS market data must lie in 1.." << PIECEWISE_NUMBER
@@ -284,8 +287,16 @@ int cds_plini_cali(double r, double lgd, int nT, const double *T, int nQ, const 
     const int kNew = getT_index(quotes[j - 1][0], T, nT);
     const double C = s * Fprev + s * Aprev - lgd * Pprev;
     iterations = maxIter;
-    if (bisectionPtrF10bD(Interval_gamma, C, knots, j, s, kNew, kPrev, r, lgd, T,
-                          {0.0, 1.0, tolF, tolX, &iterations, &x}) == 0) {
+    const CdsKnotSearch cds{.C = C,
+                            .knots = knots,
+                            .j = j,
+                            .s = s,
+                            .kNew = kNew,
+                            .kPrev = kPrev,
+                            .r = r,
+                            .lgd = lgd,
+                            .T = T};
+    if (bisectionPtrF10bD(Interval_gamma, cds, {0.0, 1.0, tolF, tolX, &iterations, &x}) == 0) {
       std::cout << "Bisection Method failed!"
                 << " (" << iterations << " iters)" << std::endl;
       return COMPUTATION_FAILED;

@@ -65,6 +65,20 @@ struct BisectionSearch {
   double *root;
 };
 
+// CDS j of the bootstrap while its knot is searched: C the part of its value
+// on [0, T[kPrev]], the knots (knot j is written), its spread s, the
+// payment-date indices kNew of its maturity and kPrev of the maturity before,
+// the short rate r, the loss given default lgd and the payment dates T.
+struct CdsKnotSearch {
+  double C;
+  double (*knots)[2];
+  int j;
+  double s;
+  int kNew, kPrev;
+  double r, lgd;
+  const double *T;
+};
+
 // Bisection of f on [a, b]: at most *iterations halvings. Returns 1 when
 // |f(m)| <= tolF, 2 when the relative width (m - a) / m < tolX (both with
 // *iterations set to the halvings done), 0 when the halvings run out (count
@@ -74,10 +88,8 @@ struct BisectionSearch {
 typedef double (*BisectionF6D)(double x, double p1, double p2, double p3, int k, const double *T);
 int bisectionPtrF6D(BisectionF6D f, double p1, double p2, double p3, int k, const double *T,
                     const BisectionSearch &search);
-typedef double (*BisectionF10bD)(double x, double p1, double knots[][2], int n, double p2, int k1,
-                                 int k2, double p3, double p4, const double *T);
-int bisectionPtrF10bD(BisectionF10bD f, double p1, double knots[][2], int n, double p2, int k1,
-                      int k2, double p3, double p4, const double *T, const BisectionSearch &search);
+typedef double (*BisectionF10bD)(double x, const CdsKnotSearch &cds);
+int bisectionPtrF10bD(BisectionF10bD f, const CdsKnotSearch &cds, const BisectionSearch &search);
 
 // Premium leg minus protection leg, (F + A) spread - lgd P, and the fair
 // spread lgd P / (A + F), of a CDS of maturity T with premium dates T[0] = 0,
@@ -93,10 +105,16 @@ double cds_quote(double lgd, double T, double r, const double *dates, int n,
 int getT_index(double t, const double *T, int n);
 // Value of the first CDS (maturity T[k], spread s) under the flat intensity x.
 double Interval1_gamma1Ti(double x, double s, double r, double lgd, int k, const double *T);
-// Value of CDS j with knot j set to (T[kNew], x); C is the part of its value
-// on [0, T[kPrev]], which knot j does not change.
-double Interval_gamma(double x, double C, double knots[][2], int j, double s, int kNew, int kPrev,
-                      double r, double lgd, const double *T);
+// Value of CDS cds.j with knot j set to (T[kNew], x); C is the part of its
+// value on [0, T[kPrev]], which knot j does not change.
+double Interval_gamma(double x, const CdsKnotSearch &cds);
+
+// The limits of each bisection of a calibration: the tolerances tolF and
+// tolX, and at most maxIter halvings.
+struct BisectionLimits {
+  double tolF, tolX;
+  int maxIter;
+};
 
 // Bootstraps the knots (PIECEWISE_NUMBER + 1 rows, output) from nQ quotes
 // (maturity, spread), maturities increasing and each one of the payment
@@ -108,6 +126,6 @@ double Interval_gamma(double x, double C, double knots[][2], int j, double s, in
 // errors (a spread that no intensity in [0, 1] matches, a maturity that is
 // not a payment date) are raised as std::logic_error.
 int cds_plini_cali(double r, double lgd, int nT, const double *T, int nQ, const double quotes[][2],
-                   double knots[][2], double tolF, double tolX, int maxIter);
+                   double knots[][2], const BisectionLimits &limits);
 
 #endif

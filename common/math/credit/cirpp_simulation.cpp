@@ -69,16 +69,18 @@ double zero_coupon_mc(P &p, double T, int n) {
 
 // ---- CIRppSR_Explicit0 ----
 
-CIRppSR_Explicit0::CIRppSR_Explicit0(int generator, double k, double theta, double sigma, double x0,
-                                     double T, const std::string &fileName, double dt)
-    : CIRppSR(k, theta, sigma, x0, T, fileName, dt), _generator(generator) {
+CIRppSR_Explicit0::CIRppSR_Explicit0(int generator, const CirFactor &factor, double T,
+                                     const std::string &fileName, double dt)
+    : CIRppSR(factor.kappa, factor.theta, factor.sigma, factor.x0, T, fileName, dt),
+      _generator(generator) {
   Set_T(_T);
 }
 
-CIRppSR_Explicit0::CIRppSR_Explicit0(int generator, double k, double theta, double sigma, double x0,
-                                     double T, const std::vector<double> &zcMat,
+CIRppSR_Explicit0::CIRppSR_Explicit0(int generator, const CirFactor &factor, double T,
+                                     const std::vector<double> &zcMat,
                                      const std::vector<double> &zcRates, double dt)
-    : CIRppSR(k, theta, sigma, x0, T, zcMat, zcRates, dt), _generator(generator) {
+    : CIRppSR(factor.kappa, factor.theta, factor.sigma, factor.x0, T, zcMat, zcRates, dt),
+      _generator(generator) {
   Set_T(_T);
 }
 
@@ -102,21 +104,20 @@ double CIRppSR_Explicit0::ZeroCoupon_MC(double T, int n) { return zero_coupon_mc
 
 // ---- CIRppSR_Explicit0_Correlated ----
 
-CIRppSR_Explicit0_Correlated::CIRppSR_Explicit0_Correlated(int generator, double k, double theta,
-                                                           double sigma, double x0, double T,
-                                                           double rho, const std::string &fileName,
-                                                           double dt)
-    : CIRppSR_Explicit0(generator, k, theta, sigma, x0, T, fileName, dt), _rho(rho), _rhoBar(0.0) {
+CIRppSR_Explicit0_Correlated::CIRppSR_Explicit0_Correlated(int generator, const CirFactor &factor,
+                                                           double T, double rho,
+                                                           const std::string &fileName, double dt)
+    : CIRppSR_Explicit0(generator, factor, T, fileName, dt), _rho(rho), _rhoBar(0.0) {
   check_correlation(rho);
   _rhoBar = std::sqrt(1.0 - rho * rho);
 }
 
-CIRppSR_Explicit0_Correlated::CIRppSR_Explicit0_Correlated(
-    int generator, double k, double theta, double sigma, double x0, double T, double rho,
-    const std::vector<double> &zcMat, const std::vector<double> &zcRates, double dt)
-    : CIRppSR_Explicit0(generator, k, theta, sigma, x0, T, zcMat, zcRates, dt),
-      _rho(rho),
-      _rhoBar(0.0) {
+CIRppSR_Explicit0_Correlated::CIRppSR_Explicit0_Correlated(int generator, const CirFactor &factor,
+                                                           double T, double rho,
+                                                           const std::vector<double> &zcMat,
+                                                           const std::vector<double> &zcRates,
+                                                           double dt)
+    : CIRppSR_Explicit0(generator, factor, T, zcMat, zcRates, dt), _rho(rho), _rhoBar(0.0) {
   check_correlation(rho);
   _rhoBar = std::sqrt(1.0 - rho * rho);
 }
@@ -134,17 +135,19 @@ double CIRppSR_Explicit0_Correlated::Next(double wI) {
 
 // ---- CIRppDI_Explicit0 ----
 
-CIRppDI_Explicit0::CIRppDI_Explicit0(int generator, double k, double theta, double sigma, double x0,
-                                     double T, const std::string &fileName, double dt)
-    : CIRppDI(k, theta, sigma, x0, T, fileName, dt), _generator(generator) {
+CIRppDI_Explicit0::CIRppDI_Explicit0(int generator, const CirFactor &factor, double T,
+                                     const std::string &fileName, double dt)
+    : CIRppDI(factor.kappa, factor.theta, factor.sigma, factor.x0, T, fileName, dt),
+      _generator(generator) {
   set_horizon_steps<CIRppDI>(*this, _T);
   SetTerms();
 }
 
-CIRppDI_Explicit0::CIRppDI_Explicit0(int generator, double k, double theta, double sigma, double x0,
-                                     double T, const std::vector<double> &spreadMat,
+CIRppDI_Explicit0::CIRppDI_Explicit0(int generator, const CirFactor &factor, double T,
+                                     const std::vector<double> &spreadMat,
                                      const std::vector<double> &spreadRates, double dt)
-    : CIRppDI(k, theta, sigma, x0, T, spreadMat, spreadRates, dt), _generator(generator) {
+    : CIRppDI(factor.kappa, factor.theta, factor.sigma, factor.x0, T, spreadMat, spreadRates, dt),
+      _generator(generator) {
   set_horizon_steps<CIRppDI>(*this, _T);
   SetTerms();
 }
@@ -183,10 +186,12 @@ double CIRppDI_Explicit0::ComputeSup(double T, int n) {
 
 // ---- CIRppDI_Explicit0_Correlated ----
 
-CIRppDI_Explicit0_Correlated::CIRppDI_Explicit0_Correlated(
-    int generator, double k, double theta, double sigma, double x0, double T, double rho,
-    const std::vector<double> &spreadMat, const std::vector<double> &spreadRates, double dt)
-    : CIRppDI_Explicit0(generator, k, theta, sigma, x0, T, spreadMat, spreadRates, dt), _rho(rho) {
+CIRppDI_Explicit0_Correlated::CIRppDI_Explicit0_Correlated(int generator, const CirFactor &factor,
+                                                           double T, double rho,
+                                                           const std::vector<double> &spreadMat,
+                                                           const std::vector<double> &spreadRates,
+                                                           double dt)
+    : CIRppDI_Explicit0(generator, factor, T, spreadMat, spreadRates, dt), _rho(rho) {
   check_correlation(rho);
 }
 
@@ -199,12 +204,11 @@ double CIRppDI_Explicit0_Correlated::Next() {
 
 // ---- DefaultTimeCIRpp ----
 
-DefaultTimeCIRpp::DefaultTimeCIRpp(int generator, double k, double theta, double sigma, double x0,
-                                   double T, const std::vector<double> &spreadMat,
+DefaultTimeCIRpp::DefaultTimeCIRpp(int generator, const CirFactor &factor, double T,
+                                   const std::vector<double> &spreadMat,
                                    const std::vector<double> &spreadRates, double dt,
                                    double barrier)
-    : _intensity(generator, k, theta, sigma, x0, T, spreadMat, spreadRates, dt),
-      _barrier(barrier) {}
+    : _intensity(generator, factor, T, spreadMat, spreadRates, dt), _barrier(barrier) {}
 
 template <class Step>
 double DefaultTimeCIRpp::Draw(Step step) {

@@ -11,6 +11,10 @@
 // A path starts from _xt = x0 and _step = -1, set by the caller; a path has
 // at most _N steps (the shift table); a further step raises std::logic_error.
 // Draws come from the indexed generator _generator (kova/kova_rand.h).
+//
+// The constructors take the CIR factor as a record: its start x0, speed
+// kappa, long-term mean theta and volatility sigma (the process's _x0, _k,
+// _theta and _sigma).
 #ifndef QUORVEL_COMMON_MATH_CREDIT_CIRPP_SIMULATION_H
 #define QUORVEL_COMMON_MATH_CREDIT_CIRPP_SIMULATION_H
 
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "common/math/credit/cirpp.h"
+#include "common/math/rates/cir_forward_cubature.h"
 
 // ceil(x) that ignores a rounding excess of 1e-9: a horizon built from whole
 // steps (3 dt, say) counts 3 steps even when T / dt comes out 3.0000000000000004.
@@ -30,9 +35,9 @@ class CIRppSR_Explicit0 : public CIRppSR {
   double _alpha;
   double _beta;
 
-  CIRppSR_Explicit0(int generator, double k, double theta, double sigma, double x0, double T,
-                    const std::string &fileName, double dt);
-  CIRppSR_Explicit0(int generator, double k, double theta, double sigma, double x0, double T,
+  CIRppSR_Explicit0(int generator, const CirFactor &factor, double T, const std::string &fileName,
+                    double dt);
+  CIRppSR_Explicit0(int generator, const CirFactor &factor, double T,
                     const std::vector<double> &zcMat, const std::vector<double> &zcRates,
                     double dt);
 
@@ -58,11 +63,11 @@ class CIRppSR_Explicit0_Correlated : public CIRppSR_Explicit0 {
   double _rhoBar;  // sqrt(1 - rho^2)
 
   // rho outside [-1, 1] raises "Correlation must be in [-1, 1].\n".
-  CIRppSR_Explicit0_Correlated(int generator, double k, double theta, double sigma, double x0,
-                               double T, double rho, const std::string &fileName, double dt);
-  CIRppSR_Explicit0_Correlated(int generator, double k, double theta, double sigma, double x0,
-                               double T, double rho, const std::vector<double> &zcMat,
-                               const std::vector<double> &zcRates, double dt);
+  CIRppSR_Explicit0_Correlated(int generator, const CirFactor &factor, double T, double rho,
+                               const std::string &fileName, double dt);
+  CIRppSR_Explicit0_Correlated(int generator, const CirFactor &factor, double T, double rho,
+                               const std::vector<double> &zcMat, const std::vector<double> &zcRates,
+                               double dt);
 
   // Two draws G1, G2: w = sqrt(Delta) (rho G1 + rhoBar G2).
   double Next() override;
@@ -78,9 +83,9 @@ class CIRppDI_Explicit0 : public CIRppDI {
   double _alpha;
   double _beta;
 
-  CIRppDI_Explicit0(int generator, double k, double theta, double sigma, double x0, double T,
-                    const std::string &fileName, double dt);
-  CIRppDI_Explicit0(int generator, double k, double theta, double sigma, double x0, double T,
+  CIRppDI_Explicit0(int generator, const CirFactor &factor, double T, const std::string &fileName,
+                    double dt);
+  CIRppDI_Explicit0(int generator, const CirFactor &factor, double T,
                     const std::vector<double> &spreadMat, const std::vector<double> &spreadRates,
                     double dt);
 
@@ -104,8 +109,8 @@ class CIRppDI_Explicit0_Correlated : public CIRppDI_Explicit0 {
   double _rho;
 
   // rho outside [-1, 1] raises "Correlation must be in [-1, 1].\n".
-  CIRppDI_Explicit0_Correlated(int generator, double k, double theta, double sigma, double x0,
-                               double T, double rho, const std::vector<double> &spreadMat,
+  CIRppDI_Explicit0_Correlated(int generator, const CirFactor &factor, double T, double rho,
+                               const std::vector<double> &spreadMat,
                                const std::vector<double> &spreadRates, double dt);
 
   // G1 then G2: w = sqrt(T / N) (rho G1 + sqrt(1 - rho^2) G2).
@@ -120,7 +125,7 @@ class DefaultTimeCIRpp {
   CIRppDI_Explicit0 _intensity;
   double _barrier;  // an upper bound taken for the intensity
 
-  DefaultTimeCIRpp(int generator, double k, double theta, double sigma, double x0, double T,
+  DefaultTimeCIRpp(int generator, const CirFactor &factor, double T,
                    const std::vector<double> &spreadMat, const std::vector<double> &spreadRates,
                    double dt, double barrier);
 

@@ -60,8 +60,10 @@ bool int_count(long long a, long long b, long long c, int *out) {
 
 // Checks the arguments, sizes the matrices and tabulates the volatilities.
 // Returns 1 when the simulation may run, otherwise its result.
-int prepare(SimSetup *st, int start, int end, const Libor *L, const Volatility *V, int gen,
-            int npaths, int nsteps, int save_all, KovaMat *paths, int draw_mode, KovaMat *draws) {
+int prepare(SimSetup *st, int start, int end, const Libor *L, const Volatility *V,
+            const LiborSimulation &sim, KovaMat *paths, KovaMat *draws) {
+  const int gen = sim.gen, npaths = sim.npaths, nsteps = sim.nsteps, save_all = sim.save_all,
+            draw_mode = sim.draw_mode;
   if (L == nullptr || V == nullptr || paths == nullptr)
     return refuse("no state, volatility or path matrix");
   if (L->n < 1 || L->rate == nullptr || L->maturity == nullptr || L->rate->size < L->n ||
@@ -198,12 +200,11 @@ void terminal_rates(const SimSetup &st, const std::vector<double> &x, int lowest
 }  // namespace
 
 int Sim_Libor_Glasserman_SpotMeasure(int start, int end, const Libor *L, const Volatility *V,
-                                     int gen, int npaths, int nsteps, int save_all, KovaMat *paths,
-                                     int draw_mode, KovaMat *draws) {
+                                     const LiborSimulation &sim, KovaMat *paths, KovaMat *draws) {
   SimSetup st;
-  const int ok =
-      prepare(&st, start, end, L, V, gen, npaths, nsteps, save_all, paths, draw_mode, draws);
+  const int ok = prepare(&st, start, end, L, V, sim, paths, draws);
   if (ok != 1) return ok;
+  const int npaths = sim.npaths, nsteps = sim.nsteps, draw_mode = sim.draw_mode;
   const int n = st.n, nf = st.nf;
   const double delta = st.delta, h = st.h, sh = std::sqrt(h);
   const double L0 = L->rate->array[0];
@@ -271,12 +272,12 @@ int Sim_Libor_Glasserman_SpotMeasure(int start, int end, const Libor *L, const V
 }
 
 int Sim_Libor_Glasserman_TerminalMeasure(int start, int end, const Libor *L, const Volatility *V,
-                                         int gen, int npaths, int nsteps, int save_all,
-                                         KovaMat *paths, int draw_mode, KovaMat *draws) {
+                                         const LiborSimulation &sim, KovaMat *paths,
+                                         KovaMat *draws) {
   SimSetup st;
-  const int ok =
-      prepare(&st, start, end, L, V, gen, npaths, nsteps, save_all, paths, draw_mode, draws);
+  const int ok = prepare(&st, start, end, L, V, sim, paths, draws);
   if (ok != 1) return ok;
+  const int npaths = sim.npaths, nsteps = sim.nsteps, draw_mode = sim.draw_mode;
   const int n = st.n, nf = st.nf;
   const double delta = st.delta, h = st.h, sh = std::sqrt(h);
   const double *L_init = L->rate->array;
@@ -340,14 +341,10 @@ int Sim_Libor_Glasserman_TerminalMeasure(int start, int end, const Libor *L, con
   return 1;
 }
 
-int Sim_Libor_Glasserman(int start, int end, const Libor *L, const Volatility *V, int gen,
-                         int npaths, int nsteps, int save_all, KovaMat *paths, int draw_mode,
-                         KovaMat *draws, int spot) {
-  if (spot != 0)
-    return Sim_Libor_Glasserman_SpotMeasure(start, end, L, V, gen, npaths, nsteps, save_all, paths,
-                                            draw_mode, draws);
-  return Sim_Libor_Glasserman_TerminalMeasure(start, end, L, V, gen, npaths, nsteps, save_all,
-                                              paths, draw_mode, draws);
+int Sim_Libor_Glasserman(int start, int end, const Libor *L, const Volatility *V,
+                         const LiborSimulation &sim, KovaMat *paths, KovaMat *draws, int spot) {
+  if (spot != 0) return Sim_Libor_Glasserman_SpotMeasure(start, end, L, V, sim, paths, draws);
+  return Sim_Libor_Glasserman_TerminalMeasure(start, end, L, V, sim, paths, draws);
 }
 
 // ---- Payoffs, numeraire, approximation ---------------------------------------

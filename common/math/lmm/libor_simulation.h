@@ -20,10 +20,20 @@
 #include "common/size_limits.h"
 #include "kova/kova_matrix.h"
 
-// Simulates npaths paths of the state L (read, not changed) from period start
-// to period end (m = end - start periods of nsteps sub-steps each), drawing
-// V->nfactors standard normals per sub-step from generator gen (initialised
-// by the caller for that dimension). With h = delta / nsteps:
+// How a simulation draws and what it keeps: the generator index gen, npaths
+// paths of nsteps sub-steps a period, the layout of the paths (save_all) and
+// of the draws (draw_mode), as Sim_Libor_Glasserman reads them.
+struct LiborSimulation {
+  int gen = 0;
+  int npaths = 0, nsteps = 0;
+  int save_all = 0;
+  int draw_mode = 0;
+};
+
+// Simulates sim.npaths paths of the state L (read, not changed) from period
+// start to period end (m = end - start periods of nsteps sub-steps each),
+// drawing V->nfactors standard normals per sub-step from generator gen
+// (initialised by the caller for that dimension). With h = delta / nsteps:
 //   paths (n columns), save_all = 1: npaths m + 1 rows; row 0 the initial
 //     rates, row p m + k the state of path p (from 0) after period k (from 1);
 //   paths, save_all = 0: npaths rows, row p the final state of path p;
@@ -41,15 +51,13 @@
 // quasi-random generator not dimensioned for the factors, matrices larger
 // than an int count); MEMORY_ALLOCATION_FAILURE when the matrices exceed the
 // memory budget. Nothing is written when it does not return 1.
-int Sim_Libor_Glasserman(int start, int end, const Libor *L, const Volatility *V, int gen,
-                         int npaths, int nsteps, int save_all, KovaMat *paths, int draw_mode,
-                         KovaMat *draws, int spot);
+int Sim_Libor_Glasserman(int start, int end, const Libor *L, const Volatility *V,
+                         const LiborSimulation &sim, KovaMat *paths, KovaMat *draws, int spot);
 int Sim_Libor_Glasserman_SpotMeasure(int start, int end, const Libor *L, const Volatility *V,
-                                     int gen, int npaths, int nsteps, int save_all, KovaMat *paths,
-                                     int draw_mode, KovaMat *draws);
+                                     const LiborSimulation &sim, KovaMat *paths, KovaMat *draws);
 int Sim_Libor_Glasserman_TerminalMeasure(int start, int end, const Libor *L, const Volatility *V,
-                                         int gen, int npaths, int nsteps, int save_all,
-                                         KovaMat *paths, int draw_mode, KovaMat *draws);
+                                         const LiborSimulation &sim, KovaMat *paths,
+                                         KovaMat *draws);
 
 // The deflated payoff of one path: the payoff function applied, with its
 // strike taken as 0, to x, the deflated value at T_a of the swap receiving

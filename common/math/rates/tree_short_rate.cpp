@@ -27,8 +27,11 @@ double step_dx(const TreeShortRate *tree, double a, double sigma, int i) {
 }
 
 // Sum and Newton correction of the fitting equation at alpha.
-double fit_correction(int jlow, int jhigh, const double *Q, RateFunction f, RateFunction fprime,
-                      double alpha, double dt, double dx, double P) {
+double fit_correction(const ShiftFitEquation &eq, double alpha) {
+  const int jlow = eq.jlow, jhigh = eq.jhigh;
+  const double *Q = eq.Q;
+  const RateFunction f = eq.f, fprime = eq.fprime;
+  const double dt = eq.dt, dx = eq.dx, P = eq.P;
   double S = 0.0, D = 0.0;
   for (int j = jlow; j <= jhigh; j++) {
     const double x = alpha + j * dx;
@@ -44,8 +47,11 @@ constexpr double kFitTolerance = 1e-10;
 constexpr int kFitIterations = 50;
 
 // Relative gap (S - P)/P of the fitting equation at alpha.
-double fit_gap(int jlow, int jhigh, const double *Q, RateFunction f, double alpha, double dt,
-               double dx, double P) {
+double fit_gap(const ShiftFitEquation &eq, double alpha) {
+  const int jlow = eq.jlow, jhigh = eq.jhigh;
+  const double *Q = eq.Q;
+  const RateFunction f = eq.f;
+  const double dt = eq.dt, dx = eq.dx, P = eq.P;
   double S = 0.0;
   for (int j = jlow; j <= jhigh; j++) S += Q[j - jlow] * std::exp(-f(alpha + j * dx) * dt);
   return (S - P) / P;
@@ -54,18 +60,17 @@ double fit_gap(int jlow, int jhigh, const double *Q, RateFunction f, double alph
 // Newton's method from alpha0, every correction applied, until a correction
 // no longer moves alpha (relative 1e-14) or the equation holds to
 // kFitTolerance; at most kFitIterations corrections.
-double find_alpha(int jlow, int jhigh, const double *Q, RateFunction f, RateFunction fprime,
-                  double alpha0, double dt, double dx, double P, bool *converged) {
+double find_alpha(const ShiftFitEquation &eq, double alpha0, bool *converged) {
   double alpha = alpha0;
   for (int count = 0; count < kFitIterations; count++) {
-    const double c = fit_correction(jlow, jhigh, Q, f, fprime, alpha, dt, dx, P);
+    const double c = fit_correction(eq, alpha);
     if (!std::isfinite(c)) break;
     alpha -= c;
     if (std::fabs(c) <= 1e-14 * (1.0 + std::fabs(alpha)) ||
-        std::fabs(fit_gap(jlow, jhigh, Q, f, alpha, dt, dx, P)) <= 0.01 * kFitTolerance)
+        std::fabs(fit_gap(eq, alpha)) <= 0.01 * kFitTolerance)
       break;
   }
-  *converged = std::fabs(fit_gap(jlow, jhigh, Q, f, alpha, dt, dx, P)) <= kFitTolerance;
+  *converged = std::fabs(fit_gap(eq, alpha)) <= kFitTolerance;
   return alpha;
 }
 
@@ -84,16 +89,12 @@ double ProbaUp(double eta) { return 1.0 / 6.0 + eta * eta / 2.0 + eta / 2.0; }
 double ProbaMiddle(double eta) { return 2.0 / 3.0 - eta * eta; }
 double ProbaDown(double eta) { return 1.0 / 6.0 + eta * eta / 2.0 - eta / 2.0; }
 
-double FindAlpha(int jlow, int jhigh, const KovaVect *Q, RateFunction f, RateFunction fprime,
-                 double alpha0, double dt, double dx, double P) {
+double FindAlpha(const ShiftFitEquation &eq, double alpha0) {
   bool converged = false;
-  return find_alpha(jlow, jhigh, Q->array, f, fprime, alpha0, dt, dx, P, &converged);
+  return find_alpha(eq, alpha0, &converged);
 }
 
-double PhiAlpha(int jlow, int jhigh, const KovaVect *Q, RateFunction f, RateFunction fprime,
-                double alpha0, double dt, double dx, double P) {
-  return fit_correction(jlow, jhigh, Q->array, f, fprime, alpha0, dt, dx, P);
-}
+double PhiAlpha(const ShiftFitEquation &eq, double alpha0) { return fit_correction(eq, alpha0); }
 
 int SetTreeShortRate(TreeShortRate *tree, const double *params, const ZCMarketData *zc,
                      RateFunction f, RateFunction fprime, RateFunction finv) {
@@ -133,7 +134,15 @@ int SetTreeShortRate(TreeShortRate *tree, const double *params, const ZCMarketDa
   Q[1] = d0 * 2.0 / 3.0;
   Q[2] = d0 / 6.0;
   bool converged = false, all_converged = true;
-  alpha[1] = find_alpha(-1, 1, Q.data(), f, fprime, alpha[0], t[2] - t[1], dx[1], P[2], &converged);
+  alpha[1] = find_alpha({.jlow = -1,
+                         .jhigh = 1,
+                         .Q = Q.data(),
+                         .f = f,
+                         .fprime = fprime,
+                         .dt = t[2] - t[1],
+                         .dx = dx[1],
+                         .P = P[2]},
+                        alpha[0], &converged);
   all_converged = all_converged && converged;
   for (int i = 1; i < N; i++) {
     const double dt = t[i + 1] - t[i];
@@ -150,8 +159,15 @@ int SetTreeShortRate(TreeShortRate *tree, const double *params, const ZCMarketDa
       dst[0] += pm * q;
       dst[1] += pu * q;
     }
-    alpha[i + 1] = find_alpha(lo[i + 1], hi[i + 1], Qn.data(), f, fprime, alpha[i],
-                              t[i + 2] - t[i + 1], dx[i + 1], P[i + 2], &converged);
+    alpha[i + 1] = find_alpha({.jlow = lo[i + 1],
+                               .jhigh = hi[i + 1],
+                               .Q = Qn.data(),
+                               .f = f,
+                               .fprime = fprime,
+                               .dt = t[i + 2] - t[i + 1],
+                               .dx = dx[i + 1],
+                               .P = P[i + 2]},
+                              alpha[i], &converged);
     all_converged = all_converged && converged;
     Q.swap(Qn);
   }

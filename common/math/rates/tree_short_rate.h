@@ -45,16 +45,24 @@ int SetTimeGrid_Tenor(TreeShortRate *tree, int NtY, double T0, double T, double 
 int SetTreeShortRate(TreeShortRate *tree, const double *params, const ZCMarketData *zc,
                      RateFunction f, RateFunction fprime, RateFunction finv);
 
-// Solves sum_j Q(j - jlow) exp(-f(alpha + j dx) dt) = P by Newton's method
-// from alpha0, every correction applied: at most 50 corrections, stopping
-// once the sum matches P to 1e-12 relative or a correction no longer moves
-// alpha. SetTreeShortRate refuses a step whose sum misses P by more than
-// 1e-10 relative.
-double FindAlpha(int jlow, int jhigh, const KovaVect *Q, RateFunction f, RateFunction fprime,
-                 double alpha0, double dt, double dx, double P);
-// The Newton correction (P - S) / D of that equation at alpha0.
-double PhiAlpha(int jlow, int jhigh, const KovaVect *Q, RateFunction f, RateFunction fprime,
-                double alpha0, double dt, double dx, double P);
+// The equation that fits the shift of one step, sum_j Q[j - jlow]
+// exp(-f(alpha + j dx) dt) = P over the nodes j = jlow .. jhigh: Q the
+// state prices of those nodes, fprime the derivative of f, dt the step, dx
+// its space step and P the curve's zero-coupon price at its end.
+struct ShiftFitEquation {
+  int jlow, jhigh;
+  const double *Q;
+  RateFunction f, fprime;
+  double dt, dx, P;
+};
+
+// Solves the equation by Newton's method from alpha0, every correction
+// applied: at most 50 corrections, stopping once the sum matches P to 1e-12
+// relative or a correction no longer moves alpha. SetTreeShortRate refuses
+// a step whose sum misses P by more than 1e-10 relative.
+double FindAlpha(const ShiftFitEquation &eq, double alpha0);
+// The Newton correction (P - S) / D of the equation at alpha0.
+double PhiAlpha(const ShiftFitEquation &eq, double alpha0);
 
 // sigma sqrt(1.5 (1 - exp(-2 a dt)) / a); sigma sqrt(3 dt) at a = 0.
 double SpaceStep(double dt, double a, double sigma);

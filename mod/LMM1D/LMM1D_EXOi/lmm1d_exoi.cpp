@@ -144,8 +144,10 @@ int MC_ExoticProduct_LongstaffSchwartz(const char *product, const KovaVect *coup
     if (int err = lmm1d_simulation_range(V->level, periods, delta)) return err;
     w.paths = kova_mat_new();
     if (w.paths == nullptr) return MEMORY_ALLOCATION_FAILURE;
-    const int r = Sim_Libor_Glasserman(0, periods, L, V, gen, static_cast<int>(P), steps, 1,
-                                       w.paths, 0, nullptr, spot);
+    const int r = Sim_Libor_Glasserman(
+        0, periods, L, V,
+        {.gen = gen, .npaths = static_cast<int>(P), .nsteps = steps, .save_all = 1, .draw_mode = 0},
+        w.paths, nullptr, spot);
     if (int err = lmm1d_sim_status(r)) return err;
     quorvel_reserve(quorvel_bytes(4LL * P, sizeof(double)));
     w.x = kova_mat_create(static_cast<int>(P), 2);

@@ -120,8 +120,13 @@ int lmm1d_simulate(Lmm1dWork &work, int end, int gen, long npaths, int nsteps, i
             INT_MAX);
     return COMPUTATION_FAILED;
   }
-  const int r = Sim_Libor_Glasserman(0, end, work.L, work.V, gen, static_cast<int>(npaths), nsteps,
-                                     save_all, work.paths, 0, nullptr, spot);
+  const int r = Sim_Libor_Glasserman(0, end, work.L, work.V,
+                                     {.gen = gen,
+                                      .npaths = static_cast<int>(npaths),
+                                      .nsteps = nsteps,
+                                      .save_all = save_all,
+                                      .draw_mode = 0},
+                                     work.paths, nullptr, spot);
   return lmm1d_sim_status(r);
 }
 

@@ -101,8 +101,13 @@ int CALC_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption(void *Opt, void *Mod, Pr
     if (d.draws == nullptr || d.inner_paths == nullptr || d.inner_draws == nullptr ||
         mallocLibor(&d.inner, g.n, in.delta, in.L0) != 0)
       return MEMORY_ALLOCATION_FAILURE;
-    if (int err = lmm1d_sim_status(Sim_Libor_Glasserman(
-            0, periods, w.L, w.V, gen, static_cast<int>(Q), steps, 1, w.paths, 1, d.draws, spot)))
+    if (int err = lmm1d_sim_status(Sim_Libor_Glasserman(0, periods, w.L, w.V,
+                                                        {.gen = gen,
+                                                         .npaths = static_cast<int>(Q),
+                                                         .nsteps = steps,
+                                                         .save_all = 1,
+                                                         .draw_mode = 1},
+                                                        w.paths, d.draws, spot)))
       return err;
     const KovaBasis *B = d.basis;
     std::vector<double> x(F);
@@ -130,9 +135,13 @@ int CALC_LMM1D_STDi_MC_AndersenBroadie_BermudanSwaption(void *Opt, void *Mod, Pr
           // continuation value of T_(e+1) is read at W(T_e) plus the inner
           // increment.
           w.load(lmm1d_row(row0, periods, e));
-          if (int err = lmm1d_sim_status(
-                  Sim_Libor_Glasserman(e, e + 1, w.state, w.V, gen, static_cast<int>(R), steps, 0,
-                                       d.inner_paths, 1, d.inner_draws, spot)))
+          if (int err = lmm1d_sim_status(Sim_Libor_Glasserman(e, e + 1, w.state, w.V,
+                                                              {.gen = gen,
+                                                               .npaths = static_cast<int>(R),
+                                                               .nsteps = steps,
+                                                               .save_all = 0,
+                                                               .draw_mode = 1},
+                                                              d.inner_paths, d.inner_draws, spot)))
             return err;
           w.set_swaption(e + 1, N);
           const double *We = W(e);

@@ -89,8 +89,10 @@ int CALC_LMM1D_STDi_MC_Schoenmakers_BermudanSwaption(void *Opt, void *Mod, Prici
 
     d.draws = kova_mat_new();
     if (d.draws == nullptr) return MEMORY_ALLOCATION_FAILURE;
-    const int r = Sim_Libor_Glasserman(0, periods, w.L, w.V, gen, static_cast<int>(Q), s, 1,
-                                       w.paths, 2, d.draws, spot);
+    const int r = Sim_Libor_Glasserman(
+        0, periods, w.L, w.V,
+        {.gen = gen, .npaths = static_cast<int>(Q), .nsteps = s, .save_all = 1, .draw_mode = 2},
+        w.paths, d.draws, spot);
     if (int err = lmm1d_sim_status(r)) return err;
     const KovaBasis *B = d.basis;
     std::vector<double> phi(B->nb_func);

@@ -88,8 +88,10 @@ int primal_dual_fit(Lmm1dWork &w, const Lmm1dInputs &in, const PrimalDualGrid &g
   fw.draws = kova_mat_new();
   if (fw.draws == nullptr) return MEMORY_ALLOCATION_FAILURE;
   if (int err = lmm1d_simulation_range(w.V->level, periods, w.L->tenor)) return err;
-  const int r = Sim_Libor_Glasserman(0, periods, w.L, w.V, gen, static_cast<int>(P), steps, 1,
-                                     w.paths, 1, fw.draws, spot);
+  const int r = Sim_Libor_Glasserman(
+      0, periods, w.L, w.V,
+      {.gen = gen, .npaths = static_cast<int>(P), .nsteps = steps, .save_all = 1, .draw_mode = 1},
+      w.paths, fw.draws, spot);
   if (int err = lmm1d_sim_status(r)) return err;
   fw.x = kova_mat_create(static_cast<int>(P), F);
   fw.C = kova_vect_create(static_cast<int>(P));

@@ -103,9 +103,19 @@ void explicit_product(const Uvm1dTridiag &A, double t, const double *V, int N,
   }
 }
 
-// Crank-Nicolson with the constant volatility sigma over tau in L steps.
-bool constant_volatility_solve(const double *x, int N, double *V, int L, double tau, double r,
-                               double sigma, Solver *solver, RowWork *w) {
+// The rollback of one row over tau in L steps with the constant volatility
+// sigma.
+struct ConstantRollback {
+  int L;
+  double tau, r, sigma;
+};
+
+// Crank-Nicolson with the constant volatility roll.sigma over roll.tau in
+// roll.L steps.
+bool constant_volatility_solve(const double *x, int N, double *V, const ConstantRollback &roll,
+                               Solver *solver, RowWork *w) {
+  const int L = roll.L;
+  const double tau = roll.tau, r = roll.r, sigma = roll.sigma;
   const double dt = tau / L, rho = r * dt / 2.0;
   // A holds the implicit matrix minus I; the explicit matrix is I - A.
   Uvm1dTridiag &A = w->A;
@@ -141,8 +151,9 @@ double lerp(double t0, double t1, double f0, double f1, double t) {
 }  // namespace
 
 void matrix_of_newton_system_new(const double *x, int N, const double *U, int flag, Uvm1dTridiag *A,
-                                 double dt, double r, double sigma_min, double sigma_max,
-                                 double theta) {
+                                 const Uvm1dSchemeStep &step) {
+  const double dt = step.dt, r = step.r, sigma_min = step.sigma_min, sigma_max = step.sigma_max,
+               theta = step.theta;
   A->diag[0] = r * dt;
   A->upper[0] = 0.0;
   for (int j = 1; j < N - 1; j++) {
@@ -184,16 +195,6 @@ void matrix_of_newton_system_new(const double *x, int N, const double *U, int fl
 
 namespace {
 
-// The rollback of one row over tau in L steps in the band [sigma_min,
-// sigma_max]: Crank-Nicolson weight theta, at most max_iter policy
-// iterations of tolerance tol a step.
-struct UncertainRollback {
-  int L;
-  double tau, r, sigma_min, sigma_max, theta;
-  int max_iter;
-  double tol;
-};
-
 int uncertain_solve(const double *x, int N, const double *V_in, double *V_out,
                     const UncertainRollback &roll, Solver *solver, RowWork *w) {
   const int L = roll.L, max_iter = roll.max_iter;
@@ -212,7 +213,9 @@ int uncertain_solve(const double *x, int N, const double *V_in, double *V_out,
   const double theta_cn = theta;
   for (int step = 0; step < L; step++) {
     theta = step < 2 ? 0.0 : theta_cn;
-    matrix_of_newton_system_new(x, N, V.data(), -1, &A, dt, r, sigma_min, sigma_max, theta);
+    const Uvm1dSchemeStep scheme{
+        .dt = dt, .r = r, .sigma_min = sigma_min, .sigma_max = sigma_max, .theta = theta};
+    matrix_of_newton_system_new(x, N, V.data(), -1, &A, scheme);
     explicit_product(A, theta, V.data(), N, &b);
     U = b;
     for (int it = 1; it <= max_iter; it++) {
@@ -222,10 +225,10 @@ int uncertain_solve(const double *x, int N, const double *V_in, double *V_out,
       // with different choices amplify the sawtooth a kink leaves when the
       // step is long for the grid.
       if (it > 1 && theta < 1.0) {
-        matrix_of_newton_system_new(x, N, U.data(), -1, &A, dt, r, sigma_min, sigma_max, theta);
+        matrix_of_newton_system_new(x, N, U.data(), -1, &A, scheme);
         explicit_product(A, theta, V.data(), N, &b);
       }
-      matrix_of_newton_system_new(x, N, U.data(), 1, &A, dt, r, sigma_min, sigma_max, theta);
+      matrix_of_newton_system_new(x, N, U.data(), 1, &A, scheme);
       if (!solver->solve(A, 1.0, 1.0 - theta, b, &next)) {
         Fprintf(0, "FD_UVM: the policy iteration's linear system of %d nodes is singular\n", N);
         return COMPUTATION_FAILED;
@@ -244,29 +247,25 @@ int uncertain_solve(const double *x, int N, const double *V_in, double *V_out,
 
 }  // namespace
 
-int resolution_pde_sigma_uncertain_implicit(const double *x, int N, const double *V_in, int L,
-                                            double *V_out, double tau, double r, double sigma_min,
-                                            double sigma_max, double theta, int max_iter,
-                                            double tol) {
-  if (N < 3 || L < 1) return UNTREATED_CASE;
+int resolution_pde_sigma_uncertain_implicit(const double *x, int N, const double *V_in,
+                                            double *V_out, const UncertainRollback &roll) {
+  if (N < 3 || roll.L < 1) return UNTREATED_CASE;
   return quorvel_guard([&]() -> int {
     Solver solver(N);
     RowWork work(N);
-    return uncertain_solve(x, N, V_in, V_out,
-                           {L, tau, r, sigma_min, sigma_max, theta, max_iter, tol}, &solver, &work);
+    return uncertain_solve(x, N, V_in, V_out, roll, &solver, &work);
   });
 }
 
-double interpolation_xy(double x0, double x1, double y0, double y1, double f00, double f10,
-                        double f01, double f11, double x, double y) {
-  const double at_y0 = lerp(x0, x1, f00, f10, x), at_y1 = lerp(x0, x1, f01, f11, x);
-  return lerp(y0, y1, at_y0, at_y1, y);
+double interpolation_xy(const Uvm1dCell &cell, double x, double y) {
+  const double at_y0 = lerp(cell.x0, cell.x1, cell.f00, cell.f10, x),
+               at_y1 = lerp(cell.x0, cell.x1, cell.f01, cell.f11, x);
+  return lerp(cell.y0, cell.y1, at_y0, at_y1, y);
 }
 
-double interpolation_diagonal(double, double, double y0, double y1, double f00, double, double,
-                              double f11, double x, double y) {
+double interpolation_diagonal(const Uvm1dCell &cell, double x, double y) {
   if (!(std::fabs(x - y) < 1e-5 * std::fabs(x))) return 0.0;
-  return lerp(y0, y1, f00, f11, y);
+  return lerp(cell.y0, cell.y1, cell.f00, cell.f11, y);
 }
 
 int uvm1d_fd_cliquet(const Uvm1dCliquetInputs &in, int NT, int space_steps, int M, double *price,
@@ -407,7 +406,9 @@ int uvm1d_fd_cliquet(const Uvm1dCliquetInputs &in, int NT, int space_steps, int 
                 x, Nn, V, V, {NT / 2, tau, r, sigma_min, sigma_max, kTheta, kMaxIter, kTol},
                 &solver, &work);
             if (status != QUORVEL_OK) return status;
-          } else if (!constant_volatility_solve(x, Nn, V, NT, tau, r, sigma_min, &solver, &work)) {
+          } else if (!constant_volatility_solve(x, Nn, V,
+                                                {.L = NT, .tau = tau, .r = r, .sigma = sigma_min},
+                                                &solver, &work)) {
             Fprintf(0, "FD_UVM: the Crank-Nicolson system of %d nodes is singular\n", Nn);
             return COMPUTATION_FAILED;
           }

@@ -144,8 +144,9 @@ class ProbeValues {
 
 }  // namespace
 
-int uvm1d_cosine_butterfly(double S0, double K1, double K2, double T, double r, double q,
-                           double sigma_min, double sigma_max, int L, int N, double *price) {
+int uvm1d_cosine_butterfly(const Uvm1dButterflyInputs &in, int L, int N, double *price) {
+  const double S0 = in.S0, K1 = in.K1, K2 = in.K2, T = in.T, r = in.r, q = in.q,
+               sigma_min = in.sigma_min, sigma_max = in.sigma_max;
   const int band = uvm1d_check_band("AP_UVMFOURIERCOSINE", sigma_min, sigma_max);
   if (band != QUORVEL_OK) return band;
   if (!(S0 > 0.0) || !(T > 0.0) || L < 1 || N < 2) {
@@ -255,10 +256,16 @@ int CALC_UVM1D_STD_AP_UVMFOURIERCOSINE(void *Opt, void *Mod, PricingMethod *met)
   const NumFunc_1 *payoff = kStdPayoff(opt);
   const double r = std::log(1.0 + kUvm1dR(mod) / 100.0);
   const double q = std::log(1.0 + kUvm1dDivid(mod) / 100.0);
-  return uvm1d_cosine_butterfly(
-      kUvm1dSpot(mod), kStdPayoffStrike(payoff->Par), kStdPayoffStrike2(payoff->Par),
-      kStdMaturity(opt), r, q, kUvm1dSigmaMin(mod), kUvm1dSigmaMax(mod), kUvmcosTimeSteps(met->Par),
-      kUvmcosTerms(met->Par), &kResultUvmcosResPrice(met->Res));
+  return uvm1d_cosine_butterfly({.S0 = kUvm1dSpot(mod),
+                                 .K1 = kStdPayoffStrike(payoff->Par),
+                                 .K2 = kStdPayoffStrike2(payoff->Par),
+                                 .T = kStdMaturity(opt),
+                                 .r = r,
+                                 .q = q,
+                                 .sigma_min = kUvm1dSigmaMin(mod),
+                                 .sigma_max = kUvm1dSigmaMax(mod)},
+                                kUvmcosTimeSteps(met->Par), kUvmcosTerms(met->Par),
+                                &kResultUvmcosResPrice(met->Res));
 }
 
 static constexpr QuorvelAccepts UVM1D_STD_AP_UVMFOURIERCOSINE_accepts =

@@ -64,7 +64,14 @@ class Lmm1dTest : public testing::Test {
     mallocSwaption(&S, m * in.delta, n * in.delta, 0, in.K, in.delta);
     KovaMat *paths = kova_mat_new();
     EXPECT_EQ(kova_rand_init(0, in.nfactors, P), 0);
-    EXPECT_EQ(Sim_Libor_Glasserman(0, m, L, V, 0, P, steps, 0, paths, 0, nullptr, spot), 1);
+    EXPECT_EQ(Sim_Libor_Glasserman(0, m, L, V,
+                                   {.gen = 0,
+                                    .npaths = static_cast<int>(P),
+                                    .nsteps = steps,
+                                    .save_all = 0,
+                                    .draw_mode = 0},
+                                   paths, nullptr, spot),
+              1);
     const double num0 = Numeraire(0, L, spot);
     Sample s{0, 0, {}};
     double s2 = 0;

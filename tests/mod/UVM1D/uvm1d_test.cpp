@@ -33,7 +33,11 @@ double bs_butterfly(double S, double K1, double K2, double T, double r, double q
 double cos_butterfly(double S, double K1, double K2, double T, double r, double q, double lo,
                      double hi, int L = 40, int N = 256) {
   double price = NAN;
-  EXPECT_EQ(uvm1d_cosine_butterfly(S, K1, K2, T, r, q, lo, hi, L, N, &price), 0);
+  EXPECT_EQ(
+      uvm1d_cosine_butterfly(
+          {.S0 = S, .K1 = K1, .K2 = K2, .T = T, .r = r, .q = q, .sigma_min = lo, .sigma_max = hi},
+          L, N, &price),
+      0);
   return price;
 }
 
@@ -120,8 +124,15 @@ TEST(Uvm1dCosine, TermsAndStepsBelowTheirLeastAreRefused) {
     SCOPED_TRACE(c.lo);
     double p = 0.0;
     const bool steps = c.N == 256;
-    EXPECT_EQ(uvm1d_cosine_butterfly(100, 90, 110, 0.25, r, 0.0, c.lo, c.hi, c.L - steps,
-                                     c.N - !steps, &p),
+    EXPECT_EQ(uvm1d_cosine_butterfly({.S0 = 100,
+                                      .K1 = 90,
+                                      .K2 = 110,
+                                      .T = 0.25,
+                                      .r = r,
+                                      .q = 0.0,
+                                      .sigma_min = c.lo,
+                                      .sigma_max = c.hi},
+                                     c.L - steps, c.N - !steps, &p),
               COMPUTATION_FAILED);
     const double fine = cos_butterfly(100, 90, 110, 0.25, r, 0.0, c.lo, c.hi, 240, 400);
     const double low = cos_butterfly(100, 90, 110, 0.25, r, 0.0, c.lo, c.hi, c.L, c.N);
@@ -134,7 +145,15 @@ TEST(Uvm1dBand, RefusedWhenReversedOrNegative) {
   double p = 0.0, d = 0.0;
   const double bands[][2] = {{0.3, 0.2}, {-0.1, 0.2}};
   for (const auto &b : bands) {
-    EXPECT_EQ(uvm1d_cosine_butterfly(100, 90, 110, 0.25, 0.05, 0.0, b[0], b[1], 10, 64, &p),
+    EXPECT_EQ(uvm1d_cosine_butterfly({.S0 = 100,
+                                      .K1 = 90,
+                                      .K2 = 110,
+                                      .T = 0.25,
+                                      .r = 0.05,
+                                      .q = 0.0,
+                                      .sigma_min = b[0],
+                                      .sigma_max = b[1]},
+                                     10, 64, &p),
               UNTREATED_CASE);
     EXPECT_EQ(uvm1d_fd_cliquet({100, 0.05, b[0], b[1], 1, 0, 10, 0, 0.08}, 10, 16, 6, &p, &d),
               UNTREATED_CASE);
@@ -287,29 +306,48 @@ TEST(Uvm1dScheme, ConvexAndConcavePayoffsTakeOneBound) {
   for (int j = 0; j < N; j++) x[j] = j * 1.0;
   const double K = 100.0, T = 0.5, r = 0.05, lo = 0.2, hi = 0.3;
   for (int j = 0; j < N; j++) V[j] = std::max(x[j] - K, 0.0);
-  ASSERT_EQ(resolution_pde_sigma_uncertain_implicit(x.data(), N, V.data(), 100, W.data(), T, r, lo,
-                                                    hi, 0.5, 10, 1e-7),
-            0);
+  const UncertainRollback roll{.L = 100,
+                               .tau = T,
+                               .r = r,
+                               .sigma_min = lo,
+                               .sigma_max = hi,
+                               .theta = 0.5,
+                               .max_iter = 10,
+                               .tol = 1e-7};
+  ASSERT_EQ(resolution_pde_sigma_uncertain_implicit(x.data(), N, V.data(), W.data(), roll), 0);
   EXPECT_NEAR(W[100], kova_bs_call(100.0, K, T, r, 0.0, lo), 2e-2);
   for (int j = 0; j < N; j++) V[j] = -std::max(x[j] - K, 0.0);
-  ASSERT_EQ(resolution_pde_sigma_uncertain_implicit(x.data(), N, V.data(), 100, W.data(), T, r, lo,
-                                                    hi, 0.5, 10, 1e-7),
-            0);
+  ASSERT_EQ(resolution_pde_sigma_uncertain_implicit(x.data(), N, V.data(), W.data(), roll), 0);
   EXPECT_NEAR(W[100], -kova_bs_call(100.0, K, T, r, 0.0, hi), 2e-2);
 }
 
 TEST(Uvm1dScheme, InterpolationHelpers) {
   // f = 1 + 2x + 3y + xy is reproduced by the bilinear interpolation.
   auto f = [](double x, double y) { return 1.0 + 2.0 * x + 3.0 * y + x * y; };
-  EXPECT_NEAR(interpolation_xy(1, 3, 2, 5, f(1, 2), f(3, 2), f(1, 5), f(3, 5), 2.5, 4.0), f(2.5, 4),
-              1e-12);
+  const Uvm1dCell cell{.x0 = 1,
+                       .x1 = 3,
+                       .y0 = 2,
+                       .y1 = 5,
+                       .f00 = f(1, 2),
+                       .f10 = f(3, 2),
+                       .f01 = f(1, 5),
+                       .f11 = f(3, 5)};
+  EXPECT_NEAR(interpolation_xy(cell, 2.5, 4.0), f(2.5, 4), 1e-12);
   // Coinciding abscissae average their pair.
-  EXPECT_DOUBLE_EQ(interpolation_xy(1, 1, 2, 5, 1.0, 3.0, 5.0, 7.0, 1.0, 2.0), 2.0);
-  EXPECT_DOUBLE_EQ(interpolation_xy(1, 3, 2, 2, 1.0, 3.0, 5.0, 7.0, 1.0, 2.0), 3.0);
+  const Uvm1dCell same_x{
+      .x0 = 1, .x1 = 1, .y0 = 2, .y1 = 5, .f00 = 1, .f10 = 3, .f01 = 5, .f11 = 7};
+  const Uvm1dCell same_y{
+      .x0 = 1, .x1 = 3, .y0 = 2, .y1 = 2, .f00 = 1, .f10 = 3, .f01 = 5, .f11 = 7};
+  EXPECT_DOUBLE_EQ(interpolation_xy(same_x, 1.0, 2.0), 2.0);
+  EXPECT_DOUBLE_EQ(interpolation_xy(same_y, 1.0, 2.0), 3.0);
   // On the diagonal: linear in y between (y0, f00) and (y1, f11); off it 0.
-  EXPECT_DOUBLE_EQ(interpolation_diagonal(0, 0, 2, 4, 10.0, 99.0, 99.0, 20.0, 3.0, 3.0), 15.0);
-  EXPECT_DOUBLE_EQ(interpolation_diagonal(0, 0, 2, 2, 10.0, 99.0, 99.0, 20.0, 2.0, 2.0), 15.0);
-  EXPECT_DOUBLE_EQ(interpolation_diagonal(0, 0, 2, 4, 10.0, 99.0, 99.0, 20.0, 3.0, 3.1), 0.0);
+  const Uvm1dCell diag{
+      .x0 = 0, .x1 = 0, .y0 = 2, .y1 = 4, .f00 = 10, .f10 = 99, .f01 = 99, .f11 = 20};
+  const Uvm1dCell flat{
+      .x0 = 0, .x1 = 0, .y0 = 2, .y1 = 2, .f00 = 10, .f10 = 99, .f01 = 99, .f11 = 20};
+  EXPECT_DOUBLE_EQ(interpolation_diagonal(diag, 3.0, 3.0), 15.0);
+  EXPECT_DOUBLE_EQ(interpolation_diagonal(flat, 2.0, 2.0), 15.0);
+  EXPECT_DOUBLE_EQ(interpolation_diagonal(diag, 3.0, 3.1), 0.0);
 }
 
 TEST(Uvm1dRecords, MethodsOfferedForTheirOptionAloneWithTheirDefaults) {

@@ -16,11 +16,11 @@ const double kKnots3[3][2] = {{0, 0.01}, {1, 0.03}, {3, 0.02}};
 
 double minus03(double x, double, double, double, int, const double *) { return x - 0.3; }
 double minus025(double x, double, double, double, int, const double *) { return x - 0.25; }
-double minus03b(double x, double, double[][2], int, double, int, int, double, double,
-                const double *) {
-  return x - 0.3;
-}
+double minus03b(double x, const CdsKnotSearch &) { return x - 0.3; }
 double one(double, const double[][2], double) { return 1.0; }
+
+// The calibration's bisection limits.
+const BisectionLimits kLimits{.tolF = 1e-7, .tolX = 1e-4, .maxIter = 50};
 
 std::vector<double> schedule(int n, double perYear) {
   std::vector<double> d(1, 0.0);
@@ -106,9 +106,7 @@ TEST(Bisection, ReturnCodesIterationsAndRoots) {
   EXPECT_EQ(it, 2);
   EXPECT_EQ(root, 0.25);
   it = 50;
-  EXPECT_EQ(bisectionPtrF10bD(minus03b, 0, nullptr, 0, 0, 0, 0, 0, 0, nullptr,
-                              {0, 1, 1e-7, 1e-4, &it, &root}),
-            2);
+  EXPECT_EQ(bisectionPtrF10bD(minus03b, {}, {0, 1, 1e-7, 1e-4, &it, &root}), 2);
   EXPECT_EQ(it, 16);
   EXPECT_EQ(root, 0.3000030517578125);
 
@@ -118,8 +116,7 @@ TEST(Bisection, ReturnCodesIterationsAndRoots) {
             }),
             "** Error: Fatal call of Bisection Method Routine.");
   EXPECT_EQ(logic_error_text([&] {
-              bisectionPtrF10bD(minus03b, 0, nullptr, 0, 0, 0, 0, 0, 0, nullptr,
-                                {0, 1, -1, 1e-4, &it, &root});
+              bisectionPtrF10bD(minus03b, {}, {0, 1, -1, 1e-4, &it, &root});
             }),
             "** Error: Fatal call of Bisection Method Routine. Exit!");
   // Ends of the same sign: the initial-conditions error comes first.
@@ -148,7 +145,7 @@ TEST(CdsPlini, OneQuote) {
   const std::vector<double> T = schedule(20, 4);
   const double quotes[1][2] = {{5, 0.012}};
   double knots[6][2];
-  ASSERT_EQ(cds_plini_cali(0.03, 0.6, 20, T.data(), 1, quotes, knots, 1e-7, 1e-4, 50), 0);
+  ASSERT_EQ(cds_plini_cali(0.03, 0.6, 20, T.data(), 1, quotes, knots, kLimits), 0);
   EXPECT_EQ(knots[0][0], 0);
   EXPECT_EQ(knots[1][0], 5);
   EXPECT_EQ(knots[0][1], knots[1][1]);
@@ -168,7 +165,7 @@ TEST(CdsPlini, CalibrationReproducesTheQuotes) {
     const std::vector<double> T = schedule(nT, perYear);
     const double quotes[5][2] = {{1, 0.008}, {2, 0.010}, {3, 0.013}, {5, 0.015}, {7, 0.014}};
     double knots[6][2];
-    ASSERT_EQ(cds_plini_cali(r, lgd, nT, T.data(), 5, quotes, knots, 1e-7, 1e-4, 50), 0);
+    ASSERT_EQ(cds_plini_cali(r, lgd, nT, T.data(), 5, quotes, knots, kLimits), 0);
     for (int j = 0; j < 5; ++j) {
       EXPECT_EQ(knots[j + 1][0], quotes[j][0]);
       const int n = getT_index(quotes[j][0], T.data(), nT);
@@ -184,22 +181,21 @@ TEST(CdsPlini, CalibrationFailures) {
   double knots[6][2];
   const double six[6][2] = {{1, 0.01}, {2, 0.01}, {3, 0.01}, {4, 0.01}, {4.5, 0.01}, {5, 0.01}};
   testing::internal::CaptureStdout();
-  EXPECT_EQ(cds_plini_cali(0.03, 0.6, 20, T.data(), 6, six, knots, 1e-7, 1e-4, 50),
-            COMPUTATION_FAILED);
-  EXPECT_EQ(cds_plini_cali(0.03, 0.6, 20, T.data(), 0, six, knots, 1e-7, 1e-4, 50),
-            COMPUTATION_FAILED);
+  EXPECT_EQ(cds_plini_cali(0.03, 0.6, 20, T.data(), 6, six, knots, kLimits), COMPUTATION_FAILED);
+  EXPECT_EQ(cds_plini_cali(0.03, 0.6, 20, T.data(), 0, six, knots, kLimits), COMPUTATION_FAILED);
   const double q[2][2] = {{1, 0.01}, {2, 0.012}};
-  EXPECT_EQ(cds_plini_cali(0.03, 0.6, 20, T.data(), 2, q, knots, 1e-7, 1e-4, 3),
+  EXPECT_EQ(cds_plini_cali(0.03, 0.6, 20, T.data(), 2, q, knots,
+                           {.tolF = 1e-7, .tolX = 1e-4, .maxIter = 3}),
             COMPUTATION_FAILED);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("Bisection Method failed! (3 iters)\n"), std::string::npos);
   // A maturity that is not a payment date, and a spread beyond any intensity in [0, 1].
   const double off[1][2] = {{1.1, 0.01}};
-  EXPECT_EQ(logic_error_text(
-                [&] { cds_plini_cali(0.03, 0.6, 20, T.data(), 1, off, knots, 1e-7, 1e-4, 50); }),
-            "** Error: in the routine f_Sum. Bad input data!");
+  EXPECT_EQ(
+      logic_error_text([&] { cds_plini_cali(0.03, 0.6, 20, T.data(), 1, off, knots, kLimits); }),
+      "** Error: in the routine f_Sum. Bad input data!");
   const double high[1][2] = {{1, 5.0}};
-  EXPECT_EQ(logic_error_text(
-                [&] { cds_plini_cali(0.03, 0.6, 20, T.data(), 1, high, knots, 1e-7, 1e-4, 50); }),
-            "** Error: Initial conditions for Bisection Method are not satified.");
+  EXPECT_EQ(
+      logic_error_text([&] { cds_plini_cali(0.03, 0.6, 20, T.data(), 1, high, knots, kLimits); }),
+      "** Error: Initial conditions for Bisection Method are not satified.");
 }

@@ -58,7 +58,10 @@ McPrice simulate_price(const Records &r, const NumFunc_1 &payoff, int spot, int 
   const int m = static_cast<int>(r.S->T_option / r.L->tenor);
   kova_rand_init(kGen, r.V->nfactors, npaths);
   KovaMat *paths = kova_mat_new();
-  EXPECT_EQ(Sim_Libor_Glasserman(0, m, r.L, r.V, kGen, npaths, nsteps, 0, paths, 0, nullptr, spot),
+  EXPECT_EQ(Sim_Libor_Glasserman(
+                0, m, r.L, r.V,
+                {.gen = kGen, .npaths = npaths, .nsteps = nsteps, .save_all = 0, .draw_mode = 0},
+                paths, nullptr, spot),
             1);
   Libor *work = nullptr;
   mallocLibor(&work, r.L->n, r.L->tenor, 0.0);
@@ -119,7 +122,10 @@ TEST(LiborSimulation, ZeroVolatilityReproducesTheRatesInEveryLayout) {
   for (int spot = 0; spot <= 1; spot++)
     for (int save_all = 0; save_all <= 1; save_all++) {
       KovaMat *paths = kova_mat_new(), *draws = kova_mat_new();
-      ASSERT_EQ(Sim_Libor_Glasserman(1, 4, r.L, r.V, kGen, 3, 2, save_all, paths, 1, draws, spot),
+      ASSERT_EQ(Sim_Libor_Glasserman(
+                    1, 4, r.L, r.V,
+                    {.gen = kGen, .npaths = 3, .nsteps = 2, .save_all = save_all, .draw_mode = 1},
+                    paths, draws, spot),
                 1);
       ASSERT_EQ(paths->m, save_all ? 3 * 3 + 1 : 3);
       ASSERT_EQ(paths->n, 6);
@@ -141,7 +147,11 @@ TEST(LiborSimulation, EndAtStartWritesOnlyTheInitialRow) {
   kova_rand_init(kGen, 1, 5);
   for (int spot = 0; spot <= 1; spot++) {
     KovaMat *paths = kova_mat_create_from_scalar(2, 2, 7.0), *draws = kova_mat_new();
-    ASSERT_EQ(Sim_Libor_Glasserman(2, 2, r.L, r.V, kGen, 5, 3, 1, paths, 1, draws, spot), 1);
+    ASSERT_EQ(
+        Sim_Libor_Glasserman(2, 2, r.L, r.V,
+                             {.gen = kGen, .npaths = 5, .nsteps = 3, .save_all = 1, .draw_mode = 1},
+                             paths, draws, spot),
+        1);
     ASSERT_EQ(paths->m, 1);
     for (int k = 0; k < 4; k++) EXPECT_EQ(kova_mat_get(paths, 0, k), 0.05);
     EXPECT_EQ(draws->m, 0);
@@ -159,13 +169,22 @@ TEST(LiborSimulation, LayoutsOfPathsAndDraws) {
     KovaMat *all = kova_mat_new(), *fin = kova_mat_new();
     KovaMat *d2 = kova_mat_new(), *d1 = kova_mat_new(), *dfin = kova_mat_new();
     kova_rand_init(kGen, 2, P);
-    ASSERT_EQ(Sim_Libor_Glasserman(start, start + m, r.L, r.V, kGen, P, ns, 1, all, 2, d2, spot),
-              1);
+    ASSERT_EQ(
+        Sim_Libor_Glasserman(
+            start, start + m, r.L, r.V,
+            {.gen = kGen, .npaths = P, .nsteps = ns, .save_all = 1, .draw_mode = 2}, all, d2, spot),
+        1);
     kova_rand_init(kGen, 2, P);
-    ASSERT_EQ(Sim_Libor_Glasserman(start, start + m, r.L, r.V, kGen, P, ns, 1, all, 1, d1, spot),
-              1);
+    ASSERT_EQ(
+        Sim_Libor_Glasserman(
+            start, start + m, r.L, r.V,
+            {.gen = kGen, .npaths = P, .nsteps = ns, .save_all = 1, .draw_mode = 1}, all, d1, spot),
+        1);
     kova_rand_init(kGen, 2, P);
-    ASSERT_EQ(Sim_Libor_Glasserman(start, start + m, r.L, r.V, kGen, P, ns, 0, fin, 1, dfin, spot),
+    ASSERT_EQ(Sim_Libor_Glasserman(
+                  start, start + m, r.L, r.V,
+                  {.gen = kGen, .npaths = P, .nsteps = ns, .save_all = 0, .draw_mode = 1}, fin,
+                  dfin, spot),
               1);
     ASSERT_EQ(all->m, P * m + 1);
     ASSERT_EQ(d2->m, P * m * ns);
@@ -211,8 +230,13 @@ TEST(LiborSimulation, RefusesUnusableArguments) {
                {0, 2, 14, 10, 2, 0, nullptr},    {0, 2, -1, 10, 2, 0, nullptr}};
   for (const Case &c : cases) {
     testing::internal::CaptureStdout();
-    EXPECT_EQ(Sim_Libor_Glasserman(c.start, c.end, r.L, r.V, c.gen, c.npaths, c.nsteps, 1, paths,
-                                   c.draw_mode, c.draws, 1),
+    EXPECT_EQ(Sim_Libor_Glasserman(c.start, c.end, r.L, r.V,
+                                   {.gen = c.gen,
+                                    .npaths = c.npaths,
+                                    .nsteps = c.nsteps,
+                                    .save_all = 1,
+                                    .draw_mode = c.draw_mode},
+                                   paths, c.draws, 1),
               0);
     EXPECT_NE(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(paths->m, 0);  // nothing written
@@ -221,26 +245,44 @@ TEST(LiborSimulation, RefusesUnusableArguments) {
   // drawn from.
   kova_rand_init(KOVA_RNG_SOBOL_I4, 1, 10);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(Sim_Libor_Glasserman(0, 2, r.L, r.V, KOVA_RNG_SOBOL_I4, 10, 2, 1, paths, 0, nullptr, 0),
-            0);
+  EXPECT_EQ(
+      Sim_Libor_Glasserman(
+          0, 2, r.L, r.V,
+          {.gen = KOVA_RNG_SOBOL_I4, .npaths = 10, .nsteps = 2, .save_all = 1, .draw_mode = 0},
+          paths, nullptr, 0),
+      0);
   testing::internal::GetCapturedStdout();
   // A rate with 1 + delta L <= 0.
   r.L->rate->array[2] = -3.0;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(Sim_Libor_Glasserman(0, 2, r.L, r.V, kGen, 10, 2, 1, paths, 0, nullptr, 0), 0);
+  EXPECT_EQ(
+      Sim_Libor_Glasserman(0, 2, r.L, r.V,
+                           {.gen = kGen, .npaths = 10, .nsteps = 2, .save_all = 1, .draw_mode = 0},
+                           paths, nullptr, 0),
+      0);
   testing::internal::GetCapturedStdout();
   r.L->rate->array[2] = 0.05;
   // Over the memory budget.
   testing::internal::CaptureStdout();
-  EXPECT_EQ(Sim_Libor_Glasserman(0, 4, r.L, r.V, kGen, 200000000, 2, 1, paths, 2, draws, 1),
+  EXPECT_EQ(Sim_Libor_Glasserman(
+                0, 4, r.L, r.V,
+                {.gen = kGen, .npaths = 200000000, .nsteps = 2, .save_all = 1, .draw_mode = 2},
+                paths, draws, 1),
             0);  // more rows than an int count holds
-  EXPECT_EQ(Sim_Libor_Glasserman(0, 4, r.L, r.V, kGen, 100000000, 1, 1, paths, 0, nullptr, 1),
+  EXPECT_EQ(Sim_Libor_Glasserman(
+                0, 4, r.L, r.V,
+                {.gen = kGen, .npaths = 100000000, .nsteps = 1, .save_all = 1, .draw_mode = 0},
+                paths, nullptr, 1),
             MEMORY_ALLOCATION_FAILURE);
   testing::internal::GetCapturedStdout();
   // A quasi-random generator of the right dimension is drawn from.
   kova_rand_init(KOVA_RNG_SOBOL_I4, 2, 10);
-  EXPECT_EQ(Sim_Libor_Glasserman(0, 2, r.L, r.V, KOVA_RNG_SOBOL_I4, 10, 2, 1, paths, 0, nullptr, 0),
-            1);
+  EXPECT_EQ(
+      Sim_Libor_Glasserman(
+          0, 2, r.L, r.V,
+          {.gen = KOVA_RNG_SOBOL_I4, .npaths = 10, .nsteps = 2, .save_all = 1, .draw_mode = 0},
+          paths, nullptr, 0),
+      1);
   kova_mat_free(&paths);
   kova_mat_free(&draws);
 }
