@@ -66,10 +66,15 @@ constexpr int kMaxHalf = 1 << 19;
 // price and this amount for the delta.
 constexpr double kPriceTail = 1e-7, kDeltaTail = 1e-5;
 
+// Node m of a grid: its frequency u = v_m, its weight, 1/u and 1/(1 + u^2).
+struct Node {
+  double u, weight, inv_u, inv_1u2;
+};
+
 // Node m's terms from the model's term w = e^(i v x) phi(v - i), by the
 // library's functions (for nodes the line kernels leave out).
-void scalar_terms(cx w, double u, double weight, double inv_u, double inv_1u2, double x, double a,
-                  double *Z, double *Y) {
+void scalar_terms(cx w, const Node &node, double x, double a, double *Z, double *Y) {
+  const double u = node.u, weight = node.weight, inv_u = node.inv_u, inv_1u2 = node.inv_1u2;
   const cx d = w - std::exp(-a * u * u) * std::polar(1.0, u * (x + a));
   const double zr = d.imag() * inv_u;
   *Z = weight * zr;
@@ -110,8 +115,10 @@ inline double log_moneyness(double S, double K, double T, double r, double d) {
 // scalar(re, im, u, x) gives a node's term w from its values as the line
 // kernels do.
 template <class Values, class Scalar>
-FourierControlResult control_sum(Values values, Scalar scalar, bool log_form, double S, double K,
-                                 double T, double r, double d, bool put) {
+FourierControlResult control_sum(Values values, Scalar scalar, bool log_form,
+                                 const FourierControlInputs &in) {
+  const double S = in.S, K = in.K, T = in.T, r = in.r, d = in.d;
+  const bool put = in.put;
   const double x = log_moneyness(S, K, T, r, d), a = kHalfVar0 * T;
   const double scale = kStep / (2.0 * M_PI);
   std::vector<double> work;
@@ -131,8 +138,9 @@ FourierControlResult control_sum(Values values, Scalar scalar, bool log_form, do
     for (int m = 0; m < n; m++)
       if (std::isnan(Zt[m]) || std::isnan(Yt[m])) {
         const double u = (m + 0.5) * kStep;
-        scalar_terms(scalar(re[m], im[m], u, x), u, weight[m], inv_u[m], inv_1u2[m], x, a, &Zt[m],
-                     &Yt[m]);
+        scalar_terms(scalar(re[m], im[m], u, x),
+                     {.u = u, .weight = weight[m], .inv_u = inv_u[m], .inv_1u2 = inv_1u2[m]}, x, a,
+                     &Zt[m], &Yt[m]);
       }
     double Z = 0.0, Y = 0.0, tail_Z = 0.0, tail_Y = 0.0;
     for (int m = 0; m < n; m++) {
@@ -178,13 +186,13 @@ FourierControlResult fourier_control_price(const Levy_measure &measure, double S
         }
       },
       [](double re, double im, double u, double x) { return cx(re, im) * std::polar(1.0, u * x); },
-      false, S, K, T, r, d, put);
+      false, {.S = S, .K = K, .T = T, .r = r, .d = d, .put = put});
 }
 
 FourierControlResult fourier_control_price_ln(FourierControlLnCf ln_cf,
                                               FourierControlLnCfLine ln_cf_line, const void *ctx,
-                                              double S, double K, double T, double r, double d,
-                                              bool put) {
+                                              const FourierControlInputs &in) {
+  const double T = in.T;
   return control_sum(
       [&](const FourierLine &line, double *re, double *im) {
         if (ln_cf_line != nullptr) ln_cf_line(ctx, T, line, re, im);
@@ -198,5 +206,5 @@ FourierControlResult fourier_control_price_ln(FourierControlLnCf ln_cf,
       [](double re, double im, double u, double x) {
         return levy_cx::exp_finite(cx(re, im + u * x));
       },
-      true, S, K, T, r, d, put);
+      true, in);
 }

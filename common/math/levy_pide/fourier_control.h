@@ -12,6 +12,13 @@ struct FourierControlResult {
   double price, delta;
 };
 
+// The option priced: S spot, K strike, T > 0 the time to maturity, r and
+// d the continuous interest and dividend rates; put selects the put.
+struct FourierControlInputs {
+  double S, K, T, r, d;
+  bool put;
+};
+
 // measure.cf(T, u) is the characteristic function of the martingale
 // log-return log(S_T/S) - (r - d) T. S spot, K strike, T > 0 the time to
 // maturity, r and d the continuous interest and dividend rates; put selects
@@ -45,13 +52,13 @@ int fourier_control_check(const char *method, double variance);
 // The same sum for a model given by the logarithm of that characteristic
 // function, ln_cf(ctx, T, u) (the principal branch, or any branch: only its
 // exponential is used), and optionally by a line evaluation of it over
-// u_m = v_m + i c (FourierLine), whose NaN entries ln_cf replaces.
+// u_m = v_m + i c (FourierLine), whose NaN entries ln_cf replaces, for the
+// option in.
 typedef dcomplex (*FourierControlLnCf)(const void *ctx, double T, dcomplex u);
 typedef void (*FourierControlLnCfLine)(const void *ctx, double T, const FourierLine &line,
                                        double *re, double *im);
 FourierControlResult fourier_control_price_ln(FourierControlLnCf ln_cf,
                                               FourierControlLnCfLine ln_cf_line, const void *ctx,
-                                              double S, double K, double T, double r, double d,
-                                              bool put);
+                                              const FourierControlInputs &in);
 
 #endif

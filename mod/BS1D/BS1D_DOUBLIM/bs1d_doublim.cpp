@@ -97,18 +97,16 @@ int kunitomo_ikeda(bool call, NumFunc_1 *lower, NumFunc_1 *upper, NumFunc_1 *pay
 
 }  // namespace
 
-int BS1D_DOUBLIM_CallOut_KunitomoIkeda_91_lib(NumFunc_1 *lower, NumFunc_1 *upper, NumFunc_1 *,
-                                              NumFunc_1 *payoff, double s, double t, double r,
-                                              double divid, double sigma, double *price,
+int BS1D_DOUBLIM_CallOut_KunitomoIkeda_91_lib(const Bs1dDoublimInputs &in, double *price,
                                               double *delta) {
-  return kunitomo_ikeda(true, lower, upper, payoff, {s, t, r, divid, sigma}, price, delta);
+  return kunitomo_ikeda(true, in.lower, in.upper, in.payoff, {in.S, in.T, in.r, in.q, in.sigma},
+                        price, delta);
 }
 
-int BS1D_DOUBLIM_PutOut_KunitomoIkeda_91_lib(NumFunc_1 *lower, NumFunc_1 *upper, NumFunc_1 *,
-                                             NumFunc_1 *payoff, double s, double t, double r,
-                                             double divid, double sigma, double *price,
+int BS1D_DOUBLIM_PutOut_KunitomoIkeda_91_lib(const Bs1dDoublimInputs &in, double *price,
                                              double *delta) {
-  return kunitomo_ikeda(false, lower, upper, payoff, {s, t, r, divid, sigma}, price, delta);
+  return kunitomo_ikeda(false, in.lower, in.upper, in.payoff, {in.S, in.T, in.r, in.q, in.sigma},
+                        price, delta);
 }
 
 double BS1D_DOUBLIM_Boundary_lib(NumFunc_1 *payoff, double s, double t, double r, double divid,

@@ -53,15 +53,13 @@ inline Bs1dDoublimInputs bs1d_doublim_inputs(const void *Opt, const void *Mod) {
 }
 
 // Kunitomo-Ikeda series (eleven terms) for the European double knock-out
-// call and put with flat limits read at time 0 and no rebate; t is the time
-// to maturity, r and divid continuous rates. The delta output is set to 0.
-int BS1D_DOUBLIM_CallOut_KunitomoIkeda_91_lib(NumFunc_1 *lower, NumFunc_1 *upper, NumFunc_1 *rebate,
-                                              NumFunc_1 *payoff, double s, double t, double r,
-                                              double divid, double sigma, double *price,
+// call and put of the inputs' payoff with their flat limits read at time 0
+// and no rebate (the rebate is not read), at the spot S, the time to
+// maturity T, the continuous rates r and q and the volatility sigma (the
+// current date t and the flags are not read). The delta output is set to 0.
+int BS1D_DOUBLIM_CallOut_KunitomoIkeda_91_lib(const Bs1dDoublimInputs &in, double *price,
                                               double *delta);
-int BS1D_DOUBLIM_PutOut_KunitomoIkeda_91_lib(NumFunc_1 *lower, NumFunc_1 *upper, NumFunc_1 *rebate,
-                                             NumFunc_1 *payoff, double s, double t, double r,
-                                             double divid, double sigma, double *price,
+int BS1D_DOUBLIM_PutOut_KunitomoIkeda_91_lib(const Bs1dDoublimInputs &in, double *price,
                                              double *delta);
 
 // European vanilla value of a double-barrier option's payoff: the

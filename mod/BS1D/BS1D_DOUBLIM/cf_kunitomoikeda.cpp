@@ -14,12 +14,12 @@ namespace {
 template <bool Call, bool In>
 double value_at(const Bs1dDoublimInputs &in, double s) {
   double out = 0, delta = 0;
+  Bs1dDoublimInputs at = in;
+  at.S = s;
   if (Call)
-    BS1D_DOUBLIM_CallOut_KunitomoIkeda_91_lib(in.lower, in.upper, in.rebate, in.payoff, s, in.T,
-                                              in.r, in.q, in.sigma, &out, &delta);
+    BS1D_DOUBLIM_CallOut_KunitomoIkeda_91_lib(at, &out, &delta);
   else
-    BS1D_DOUBLIM_PutOut_KunitomoIkeda_91_lib(in.lower, in.upper, in.rebate, in.payoff, s, in.T,
-                                             in.r, in.q, in.sigma, &out, &delta);
+    BS1D_DOUBLIM_PutOut_KunitomoIkeda_91_lib(at, &out, &delta);
   if (!In) return out;
   double vanilla = 0;
   if (Call)

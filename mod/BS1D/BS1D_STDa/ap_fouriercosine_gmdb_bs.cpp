@@ -11,8 +11,9 @@
 #include "common/record_builder.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
 
-int AP_FourierCosine_GMDB_BS(int N, double *fee, double S0, double T, double r, double,
-                             double sigma, double pi, double g, double mu_d) {
+int AP_FourierCosine_GMDB_BS(int N, double *fee, const Bs1dModelInputs &model, double T, double pi,
+                             double g, double mu_d) {
+  const double S0 = model.S, r = model.r, sigma = model.sigma;
   if (N < 2 || !(sigma > 0.0) || !(T > 0.0) || !(S0 > 0.0) || !(pi > 0.0) || !(mu_d >= 0.0)) {
     Fprintf(2,
             "The cosine expansion needs N >= 2 and a positive spot, volatility, maturity "
@@ -47,9 +48,9 @@ int CALC_BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS(void *Opt, void *Mod, PricingMethod 
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Bs1dModelInputs m = bs1d_model_inputs(Mod);
   const double T = kStdaMaturity(opt) - m.t0;
-  return AP_FourierCosine_GMDB_BS(kStdaCosineSpaceStepNumber(met->Par), &kStdaFairFee(met->Res),
-                                  m.S, T, m.r, 0.0, m.sigma, kStdaPremiumPercentage(opt),
-                                  kStdaCompoundRollUpRate(opt), kStdaForceOfMortality(opt));
+  return AP_FourierCosine_GMDB_BS(kStdaCosineSpaceStepNumber(met->Par), &kStdaFairFee(met->Res), m,
+                                  T, kStdaPremiumPercentage(opt), kStdaCompoundRollUpRate(opt),
+                                  kStdaForceOfMortality(opt));
 }
 
 static constexpr QuorvelAccepts BS1D_STDa_AP_FOURIERCOSINE_GMDB_BS_accepts =

@@ -11,8 +11,9 @@
 #include "common/record_builder.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
 
-int AP_FourierCosine_GMIB_BS(int N, double *fee, double m, double gbar, double S0, double T,
-                             double r, double, double sigma, double pi, double g) {
+int AP_FourierCosine_GMIB_BS(int N, double *fee, double m, double gbar,
+                             const Bs1dModelInputs &model, double T, double pi, double g) {
+  const double S0 = model.S, r = model.r, sigma = model.sigma;
   if (N < 2 || !(sigma > 0.0) || !(T > 0.0) || !(S0 > 0.0) || !(pi > 0.0) || !(gbar > 0.0) ||
       !(m > 0.0)) {
     Fprintf(2,
@@ -42,8 +43,7 @@ int CALC_BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS(void *Opt, void *Mod, PricingMethod 
   const double T = kStdaMaturity(opt) - m.t0;
   return AP_FourierCosine_GMIB_BS(kStdaCosineSpaceStepNumber(met->Par), &kStdaFairFee(met->Res),
                                   kStdaTermCertainAnnuityMaturity(opt), kStdaMinimumGuaranteed(opt),
-                                  m.S, T, m.r, 0.0, m.sigma, kStdaPremiumPercentage(opt),
-                                  kStdaCompoundRollUpRate(opt));
+                                  m, T, kStdaPremiumPercentage(opt), kStdaCompoundRollUpRate(opt));
 }
 
 static constexpr QuorvelAccepts BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS_accepts =

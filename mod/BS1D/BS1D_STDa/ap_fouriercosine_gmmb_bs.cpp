@@ -10,8 +10,9 @@
 #include "common/record_builder.h"
 #include "mod/BS1D/BS1D_STDa/bs1d_stda.h"
 
-int AP_FourierCosine_GMMB_BS(int N, double *fee, double S0, double T, double r, double,
-                             double sigma, double pi, double g) {
+int AP_FourierCosine_GMMB_BS(int N, double *fee, const Bs1dModelInputs &model, double T, double pi,
+                             double g) {
+  const double S0 = model.S, r = model.r, sigma = model.sigma;
   if (N < 2 || !(sigma > 0.0) || !(T > 0.0) || !(S0 > 0.0) || !(pi > 0.0)) {
     Fprintf(2,
             "The cosine expansion needs N >= 2 and a positive spot, volatility, maturity "
@@ -36,9 +37,8 @@ int CALC_BS1D_STDa_AP_FOURIERCOSINE_GMMB_BS(void *Opt, void *Mod, PricingMethod 
   const VAR *opt = static_cast<const VAR *>(Opt);
   const Bs1dModelInputs m = bs1d_model_inputs(Mod);
   const double T = kStdaMaturity(opt) - m.t0;
-  return AP_FourierCosine_GMMB_BS(kStdaCosineSpaceStepNumber(met->Par), &kStdaFairFee(met->Res),
-                                  m.S, T, m.r, 0.0, m.sigma, kStdaPremiumPercentage(opt),
-                                  kStdaCompoundRollUpRate(opt));
+  return AP_FourierCosine_GMMB_BS(kStdaCosineSpaceStepNumber(met->Par), &kStdaFairFee(met->Res), m,
+                                  T, kStdaPremiumPercentage(opt), kStdaCompoundRollUpRate(opt));
 }
 
 static constexpr QuorvelAccepts BS1D_STDa_AP_FOURIERCOSINE_GMMB_BS_accepts =

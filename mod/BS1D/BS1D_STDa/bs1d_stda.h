@@ -28,13 +28,14 @@ extern PricingMethod BS1D_STDa_AP_FOURIERCOSINE_GMIB_BS;
 // Fourier-cosine kernels: each writes the fair fee into *fee and returns 0,
 // or returns an error index (COMPUTATION_FAILED after printing why) when the
 // inputs leave no expansion (sigma or T not positive, N < 2) or the fee
-// search does not converge. divid is not read.
-int AP_FourierCosine_GMMB_BS(int N, double *fee, double S0, double T, double r, double divid,
-                             double sigma, double pi, double g);
-int AP_FourierCosine_GMDB_BS(int N, double *fee, double S0, double T, double r, double divid,
-                             double sigma, double pi, double g, double mu_d);
-int AP_FourierCosine_GMIB_BS(int N, double *fee, double m, double gbar, double S0, double T,
-                             double r, double divid, double sigma, double pi, double g);
+// search does not converge. The model's spot S, rate r and volatility
+// sigma are read, not its q or t0; T is the time to maturity.
+int AP_FourierCosine_GMMB_BS(int N, double *fee, const Bs1dModelInputs &model, double T, double pi,
+                             double g);
+int AP_FourierCosine_GMDB_BS(int N, double *fee, const Bs1dModelInputs &model, double T, double pi,
+                             double g, double mu_d);
+int AP_FourierCosine_GMIB_BS(int N, double *fee, double m, double gbar,
+                             const Bs1dModelInputs &model, double T, double pi, double g);
 
 // The Fourier-cosine methods' one parameter, "SpaceStepNumber" (256 by
 // default), their one result "Fair Fee", and their record (each accepts the

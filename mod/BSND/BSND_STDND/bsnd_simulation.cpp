@@ -74,9 +74,11 @@ void Xcopy(const double *src, double *dst, int n) {
   for (int i = 0; i < n; i++) dst[i] = src[i];
 }
 
-double European_call_put_geometric_mean(const KovaVect *S0, int d, const KovaVect *delta,
-                                        const double *sigma, const double *C, int kind, double t0,
+double European_call_put_geometric_mean(const BsndGeometricAssets &assets, int kind, double t0,
                                         double T, double K, double r) {
+  const KovaVect *S0 = assets.S0, *delta = assets.delta;
+  const int d = assets.d;
+  const double *sigma = assets.sigma, *C = assets.C;
   double prod = 1.0, dsum = 0.0, s2 = 0.0, cov = 0.0;
   for (int i = 0; i < d; i++) {
     prod *= S0->array[i];

@@ -37,11 +37,18 @@ double Discount(double r, double t);
 // Copies n doubles.
 void Xcopy(const double *src, double *dst, int n);
 
-// Call (kind 1) or put (any other kind) on the geometric mean of d assets
-// with spots S0, continuous dividend rates delta, volatilities sigma and the
-// correlation matrix C (d x d, row by row), from date t0 to maturity T.
-double European_call_put_geometric_mean(const KovaVect *S0, int d, const KovaVect *delta,
-                                        const double *sigma, const double *C, int kind, double t0,
+// The d assets of an option on their geometric mean: spots S0, continuous
+// dividend rates delta, volatilities sigma and the correlation matrix C
+// (d x d, row by row).
+struct BsndGeometricAssets {
+  const KovaVect *S0;
+  int d;
+  const KovaVect *delta;
+  const double *sigma, *C;
+};
+// Call (kind 1) or put (any other kind) of strike K on the geometric mean of
+// the assets, from date t0 to maturity T at the rate r.
+double European_call_put_geometric_mean(const BsndGeometricAssets &assets, int kind, double t0,
                                         double T, double K, double r);
 
 // ---- Model state --------------------------------------------------------------

@@ -179,8 +179,9 @@ double PrimalDual::european(const double *x, double t) {
   const KovaVect xv = kova_vect_wrap_array(x, d_);
   const KovaVect qv = kova_vect_wrap_array(m_.q.data(), d_);
   if (f == CallMax_nd) return sim_.European_call_price_average(&xv, d_, &qv, 0.0, tau, K, r);
-  return European_call_put_geometric_mean(&xv, d_, &qv, m_.sigma.data(), C_.data(),
-                                          f == CallBasket_nd ? 1 : 0, 0.0, tau, K, r);
+  return European_call_put_geometric_mean(
+      {.S0 = &xv, .d = d_, .delta = &qv, .sigma = m_.sigma.data(), .C = C_.data()},
+      f == CallBasket_nd ? 1 : 0, 0.0, tau, K, r);
 }
 
 int PrimalDual::primal() {

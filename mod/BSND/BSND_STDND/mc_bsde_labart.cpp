@@ -131,9 +131,18 @@ struct Bsde {
   }
 };
 
-int bsde_labart(const BsndInputs &m, const BsndOptionInputs &o, int generator, int basis_key,
-                int degree, int points, int samples, double penal, double *price,
-                std::vector<double> *delta, double *error) {
+// The method's parameters: the random generator, the basis and its degree,
+// the points, the samples per point and the penalisation of the driver.
+struct BsdeSettings {
+  int generator, basis, degree, points, samples;
+  double penal;
+};
+
+int bsde_labart(const BsndInputs &m, const BsndOptionInputs &o, const BsdeSettings &settings,
+                double *price, std::vector<double> *delta, double *error) {
+  const int generator = settings.generator, basis_key = settings.basis, degree = settings.degree,
+            points = settings.points, samples = settings.samples;
+  const double penal = settings.penal;
   *error = 0.0;
   const int d = m.d;
   const double T = o.T;
@@ -306,9 +315,14 @@ int CALC_BSND_STDND_MC_BSDE_Labart(void *Opt, void *Mod, PricingMethod *met) {
   double price = 0.0, error = 0.0;
   std::vector<double> delta;
   const int st = quorvel_guard([&] {
-    return bsde_labart(m, o, kRandomGenerator(met->Par), kBasis(met->Par), kDegree(met->Par),
-                       kNbOfPoints(met->Par), kNbOfMc(met->Par), kPenal(met->Par), &price, &delta,
-                       &error);
+    return bsde_labart(m, o,
+                       {.generator = kRandomGenerator(met->Par),
+                        .basis = kBasis(met->Par),
+                        .degree = kDegree(met->Par),
+                        .points = kNbOfPoints(met->Par),
+                        .samples = kNbOfMc(met->Par),
+                        .penal = kPenal(met->Par)},
+                       &price, &delta, &error);
   });
   if (st != 0) return st;
   kResultPrice(met->Res) = price;

@@ -311,9 +311,25 @@ struct LsPaths {
   std::vector<double> P, V, gtheta;
 };
 
+// The sizes of one run: N paths of dates h apart, and th2 = |theta|^2 of the
+// importance-sampling drift (0 without it).
+struct LsRun {
+  long N;
+  double h, th2;
+};
+
+// The regression basis B, its nt functions and the mb columns of the design
+// matrix (nt, and the payoff when it is a regressor).
+struct LsDesign {
+  const KovaBasis *B;
+  int nt, mb;
+};
+
 void simulate_paths(const BsndInputs &m, const BsndOptionInputs &o, const BsndLsSettings &s,
-                    const std::vector<double> &LC, const std::vector<double> &theta, double th2,
-                    long N, double h, std::vector<double> &G, LsPaths *paths) {
+                    const std::vector<double> &LC, const std::vector<double> &theta,
+                    const LsRun &run, std::vector<double> &G, LsPaths *paths) {
+  const long N = run.N;
+  const double h = run.h, th2 = run.th2;
   const int d = m.d, n = s.dates;
   const double r = m.r;
   const long row = static_cast<long>(n) * d;
@@ -352,8 +368,12 @@ void simulate_paths(const BsndInputs &m, const BsndOptionInputs &o, const BsndLs
 // pays more than the regression and the continuation floor; stop holds each
 // path's cash-flow date.
 void backward_induction(const BsndInputs &m, const BsndOptionInputs &o, const BsndLsSettings &s,
-                        const KovaBasis *B, int nt, int mb, double th2, long N, double h,
-                        LsPaths *paths, std::vector<int> &stop) {
+                        const LsDesign &design, const LsRun &run, LsPaths *paths,
+                        std::vector<int> &stop) {
+  const KovaBasis *B = design.B;
+  const int nt = design.nt, mb = design.mb;
+  const long N = run.N;
+  const double h = run.h, th2 = run.th2;
   const int d = m.d, n = s.dates;
   const double r = m.r, T = o.T;
   const long prow = static_cast<long>(n + 1) * d;
@@ -393,9 +413,11 @@ void backward_induction(const BsndInputs &m, const BsndOptionInputs &o, const Bs
 // The mean cash flow, with the discounted European control at each path's
 // cash-flow date (BsndStoppedControl) as control variate, against exercise
 // today; its standard error into *error when asked for.
-int ls_estimate(const BsndInputs &m, const BsndOptionInputs &o, const BsndLsSettings &s, double th2,
-                long N, double h, const LsPaths &paths, const std::vector<int> &stop, double *price,
+int ls_estimate(const BsndInputs &m, const BsndOptionInputs &o, const BsndLsSettings &s,
+                const LsRun &run, const LsPaths &paths, const std::vector<int> &stop, double *price,
                 double *error) {
+  const long N = run.N;
+  const double h = run.h, th2 = run.th2;
   const int d = m.d, n = s.dates;
   const double r = m.r, T = o.T;
   const long prow = static_cast<long>(n + 1) * d;
@@ -469,11 +491,12 @@ int bsnd_longstaff_schwartz(const BsndInputs &m, const BsndOptionInputs &o, cons
   const double th2 = dot(theta.data(), theta.data(), d);
 
   std::vector<double> G = draw_normals(rng.get(), N, static_cast<long>(n) * d, s.antithetic);
+  const LsRun run{.N = N, .h = h, .th2 = th2};
   LsPaths paths;
-  simulate_paths(m, o, s, LC, theta, th2, N, h, G, &paths);
+  simulate_paths(m, o, s, LC, theta, run, G, &paths);
   std::vector<int> stop(N, n);  // the date of each path's cash flow
-  backward_induction(m, o, s, B.get(), nt, mb, th2, N, h, &paths, stop);
-  return ls_estimate(m, o, s, th2, N, h, paths, stop, price, error);
+  backward_induction(m, o, s, {.B = B.get(), .nt = nt, .mb = mb}, run, &paths, stop);
+  return ls_estimate(m, o, s, run, paths, stop, price, error);
 }
 
 int CALC_BSND_STDND_MC_LongstaffSchwartzND(void *Opt, void *Mod, PricingMethod *met) {

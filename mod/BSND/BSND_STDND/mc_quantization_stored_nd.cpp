@@ -380,9 +380,20 @@ double StoredPricer::forward_walk(long P, int gen, SampleMoments *walk) {
   return sum;
 }
 
+// The run's settings: P paths drawn with the generator gen, and the stored
+// tree's graph and grid files.
+struct StoredRun {
+  long P;
+  int gen;
+  const char *graph_path, *grid_path;
+};
+
 int stored_quantization(double *forward, double *backward, double *forward_error, KovaVect *delta,
                         const BsndInputs &m, const BsndOptionInputs &o, const KovaVect *spot,
-                        long P, int gen, const char *graph_path, const char *grid_path) {
+                        const StoredRun &run) {
+  const long P = run.P;
+  const int gen = run.gen;
+  const char *graph_path = run.graph_path, *grid_path = run.grid_path;
   *forward_error = 0.0;
   if (P < 1) {
     Fprintf(0, "N iterations must be at least 1\n");
@@ -489,7 +500,10 @@ int CALC_BSND_STDND_MC_QuantizationStoredND(void *Opt, void *Mod, PricingMethod 
   double forward = 0.0, backward = 0.0, error = 0.0;
   const int st = quorvel_guard([&] {
     return stored_quantization(&forward, &backward, &error, delta, m, o, kBsndSpot(mod),
-                               kNIterations(met->Par), kRandomGenerator(met->Par), graph, grid);
+                               {.P = kNIterations(met->Par),
+                                .gen = kRandomGenerator(met->Par),
+                                .graph_path = graph,
+                                .grid_path = grid});
   });
   if (st != 0) return st;
   kResultForwardPrice(met->Res) = forward;

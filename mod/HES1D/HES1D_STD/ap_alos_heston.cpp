@@ -8,8 +8,10 @@
 #include "kova/kova_bs.h"
 #include "mod/HES1D/HES1D_STD/hes1d_std.h"
 
-int ApAlosHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, double S, double T, double r,
-                 double divid, double V0, double kappa, double theta, double sigma, double rho) {
+int ApAlosHeston(const Hes1dInputs &in, double *ptprice, double *ptdelta) {
+  NumFunc_1 *p = in.payoff;
+  const double S = in.S, T = in.T, r = in.r, divid = in.q, V0 = in.V0, kappa = in.kappa,
+               theta = in.theta, sigma = in.sigma, rho = in.rho;
   const double K = kStdPayoffStrike(p->Par);
   const double ekT = std::exp(-kappa * T);
   const double vbar2 = theta + (V0 - theta) * (1.0 - ekT) / (kappa * T);
@@ -41,12 +43,27 @@ int ApAlosHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, double S, doubl
   return 0;
 }
 
+int ApAlosHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, double S, double T, double r,
+                 double divid, double V0, double kappa, double theta, double sigma, double rho) {
+  return ApAlosHeston({.S = S,
+                       .r = r,
+                       .q = divid,
+                       .V0 = V0,
+                       .kappa = kappa,
+                       .theta = theta,
+                       .sigma = sigma,
+                       .rho = rho,
+                       .T = T,
+                       .payoff = p,
+                       .american = 0},
+                      ptprice, ptdelta);
+}
+
 int CALC_HES1D_STD_AP_Alos_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;
   double &price = kResPrice(met->Res), &delta = kResDelta(met->Res);
-  ApAlosHeston(in.payoff, &price, &delta, in.S, in.T, in.r, in.q, in.V0, in.kappa, in.theta,
-               in.sigma, in.rho);
+  ApAlosHeston(in, &price, &delta);
   return quorvel_finite({price, delta});
 }
 

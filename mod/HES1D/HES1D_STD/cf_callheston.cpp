@@ -198,14 +198,12 @@ constexpr PricingMethod formula_record(const char *name) {
 
 }  // namespace
 
-int CFCallHeston(double *ptprice, double *ptdelta, double S, double K, double T, double r,
-                 double divid, double v, double kappa, double theta, double sigma, double rho) {
-  return heston_formula(true, {S, K, T, r, divid, v, kappa, theta, sigma, rho}, ptprice, ptdelta);
+int CFCallHeston(const Hes1dFormulaInputs &in, double *ptprice, double *ptdelta) {
+  return heston_formula(true, in, ptprice, ptdelta);
 }
 
-int CFPutHeston(double *ptprice, double *ptdelta, double S, double K, double T, double r,
-                double divid, double v, double kappa, double theta, double sigma, double rho) {
-  return heston_formula(false, {S, K, T, r, divid, v, kappa, theta, sigma, rho}, ptprice, ptdelta);
+int CFPutHeston(const Hes1dFormulaInputs &in, double *ptprice, double *ptdelta) {
+  return heston_formula(false, in, ptprice, ptdelta);
 }
 
 PricingMethod HES1D_STD_CF_CallHeston = formula_record<true>("CF_Call_Heston");

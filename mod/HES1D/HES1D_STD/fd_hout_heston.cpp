@@ -430,13 +430,28 @@ struct HoutBoundary {
   }
 };
 
+// The time stepping: N steps of dt, with early exercise when american is 1.
+struct HoutSteps {
+  int american, N;
+  double dt;
+};
+
+// The arrays of the march: the values U, the spot stage's right-hand side R
+// and the spot systems' inverse pivots P.
+struct HoutArrays {
+  HoutArray U, R, P;
+};
+
 // N time steps of dt from the payoff in U: at each the early exercise (an
 // American option), the boundary data, the predictor with the spot stage's
 // right-hand side in R, then from the last spot row down in blocks of
 // kLanes rows the spot systems' back substitution and the variance systems.
 void hout_march(const HoutGrid &g, const HoutOperator &op, const HoutModel &p,
-                const HoutBoundary &bd, const HoutTables &tab, int american, int N, double dt,
-                HoutArray &U, HoutArray &R, HoutArray &P) {
+                const HoutBoundary &bd, const HoutTables &tab, const HoutSteps &steps,
+                HoutArrays &w) {
+  const int american = steps.american, N = steps.N;
+  const double dt = steps.dt;
+  HoutArray &U = w.U, &R = w.R, &P = w.P;
   const int m1 = g.m1, m2 = g.m2;
   const bool call = bd.call;
   const double K = bd.K, th = 0.5 * dt, phi = call ? 1.0 : -1.0;
@@ -497,14 +512,21 @@ void hout_march(const HoutGrid &g, const HoutOperator &op, const HoutModel &p,
   }
 }
 
+// The point priced: the forward coordinate x0 of the spot, the variance V0,
+// and growth = dx/dS = e^((r - q) T).
+struct HoutPoint {
+  double x0, V0, growth;
+};
+
 // Bilinear read-off on the cell holding (x0, V0) after the lines S = 0 and
 // v = V_max are given the payoff; the delta in spot is the slope in x times
 // dx/dS = growth = e^((r - q) T). The grid usually puts x0 on a node: there
 // the slope is the central difference over the node's two neighbours (a
 // one-sided slope over the cell would be first order only). 0 or
 // COMPUTATION_FAILED after a message when the point is off the grids.
-int read_off(const HoutGrid &g, bool call, double K, double x0, double V0, double growth,
-             HoutArray &U, double *price, double *delta) {
+int read_off(const HoutGrid &g, bool call, double K, const HoutPoint &pt, HoutArray &U,
+             double *price, double *delta) {
+  const double x0 = pt.x0, V0 = pt.V0, growth = pt.growth;
   const int m1 = g.m1, m2 = g.m2;
   const double phi = call ? 1.0 : -1.0;
   // The lines S = 0 and v = V_max hold the payoff for the read-off.
@@ -646,9 +668,9 @@ int hout(const Hes1dModelInputs &m, const Hes1dFdOption &o, double *price, doubl
   build_operator(g, p, &op);
 
   const double dt = T / N, th = 0.5 * dt;
-  HoutArray U(m1, m2), R(m1, m2), P(m1, m2);
-  initial_payoff(g, call, K, U);
-  if (const int err = spot_pivots(g, op, p, th, P)) return err;
+  HoutArrays w{.U = {m1, m2}, .R = {m1, m2}, .P = {m1, m2}};
+  initial_payoff(g, call, K, w.U);
+  if (const int err = spot_pivots(g, op, p, th, w.P)) return err;
   VarianceFactors f;
   if (const int err = variance_factors(op, m2, th, &f)) return err;
   const HoutBoundary bd{g, call, K, p.r, g.S[m1] - g.S[m1 - 1]};
@@ -656,8 +678,8 @@ int hout(const Hes1dModelInputs &m, const Hes1dFdOption &o, double *price, doubl
                  f.l2.data(), f.u1.data(), f.u2.data(), f.dinv.data()};
   for (int k = 0; k < 5; k++) tab.vk[k] = op.vk[k].data();
   for (int k = 0; k < 3; k++) tab.vm[k] = op.vm[k].data();
-  hout_march(g, op, p, bd, tab, american, N, dt, U, R, P);
-  return read_off(g, call, K, x0, V0, growth, U, price, delta);
+  hout_march(g, op, p, bd, tab, {.american = american, .N = N, .dt = dt}, w);
+  return read_off(g, call, K, {.x0 = x0, .V0 = V0, .growth = growth}, w.U, price, delta);
 }
 
 }  // namespace

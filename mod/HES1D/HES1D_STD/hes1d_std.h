@@ -209,27 +209,29 @@ int TrQuantizationHeston(const Hes1dInputs &in, int N, double *ptprice,
                          std::vector<double> *grid = nullptr,
                          std::vector<double> *probs = nullptr);
 
-// Heston's formula for European options: P1 and P2 by numerical integration
-// of the characteristic function on a finite range. T the time to maturity,
-// r and divid continuous rates, v the current variance. Both return 0, or
-// COMPUTATION_FAILED when an integral cannot be computed to a finite value
-// (price and delta then NaN). sigma must not be 0.
-int CFCallHeston(double *ptprice, double *ptdelta, double S, double K, double T, double r,
-                 double divid, double v, double kappa, double theta, double sigma, double rho);
-int CFPutHeston(double *ptprice, double *ptdelta, double S, double K, double T, double r,
-                double divid, double v, double kappa, double theta, double sigma, double rho);
-
-// The inputs of that formula: spot, strike, maturity, rates r and divid,
-// current variance v and the Heston parameters.
+// The inputs of Heston's formula below: spot, strike, T the time to
+// maturity, r and divid continuous rates, v the current variance and the
+// Heston parameters.
 struct Hes1dFormulaInputs {
   double S, K, T, r, divid, v, kappa, theta, sigma, rho;
 };
+
+// Heston's formula for European options: P1 and P2 by numerical integration
+// of the characteristic function on a finite range. Both return 0, or
+// COMPUTATION_FAILED when an integral cannot be computed to a finite value
+// (price and delta then NaN). sigma must not be 0.
+int CFCallHeston(const Hes1dFormulaInputs &in, double *ptprice, double *ptdelta);
+int CFPutHeston(const Hes1dFormulaInputs &in, double *ptprice, double *ptdelta);
 
 // P1 and P2 of that formula (the call's and the put's shared integrals).
 int hes1d_heston_probabilities(const Hes1dFormulaInputs &in, double *P1, double *P2);
 
 // Closed-form expansions around the Black-Scholes price (call when the
 // payoff's Compute is Call, else put). Return 0.
+// (Alos: on the inputs' payoff, spot, maturity, rates and Heston
+// parameters; the exercise flag is not read. The second form takes them one
+// by one: p the payoff, T the time to maturity, divid the dividend rate.)
+int ApAlosHeston(const Hes1dInputs &in, double *ptprice, double *ptdelta);
 int ApAlosHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, double S, double T, double r,
                  double divid, double V0, double kappa, double theta, double sigma, double rho);
 // (Antonelli-Scarlatti: on the inputs' payoff, spot, maturity, rates and

@@ -45,10 +45,17 @@ int strip_side(const Hes1dVolInputs &in, double F, int dir, double W, int n, dou
   for (int j = 0; j <= n; j++) {
     const double k = dir * j * h, K = F * std::exp(k);
     double price = 0, delta = 0;
-    const int err = dir < 0 ? CFPutHeston(&price, &delta, in.S, K, in.T, in.r, in.q, in.V0,
-                                          in.kappa, in.theta, in.sigma, in.rho)
-                            : CFCallHeston(&price, &delta, in.S, K, in.T, in.r, in.q, in.V0,
-                                           in.kappa, in.theta, in.sigma, in.rho);
+    const Hes1dFormulaInputs at{.S = in.S,
+                                .K = K,
+                                .T = in.T,
+                                .r = in.r,
+                                .divid = in.q,
+                                .v = in.V0,
+                                .kappa = in.kappa,
+                                .theta = in.theta,
+                                .sigma = in.sigma,
+                                .rho = in.rho};
+    const int err = dir < 0 ? CFPutHeston(at, &price, &delta) : CFCallHeston(at, &price, &delta);
     if (err != 0) return err;
     const double g = price * std::exp(-k) / F;
     s += (j == 0 || j == n ? 1.0 : (j % 2 == 1 ? 4.0 : 2.0)) * g;

@@ -18,7 +18,18 @@ int ApAlosBates(NumFunc_1 *payoff, const Merhes1dModelInputs &in, double T, doub
                 double *delta) {
   const double S = in.S, r = in.r, q = in.q, V0 = in.V0, kappa = in.kappa, theta = in.theta;
   const double sigma = in.sigma, rho = in.rho, m = in.m, v = in.v, lambda = in.lambda;
-  ApAlosHeston(payoff, price, delta, S, T, r, q, V0, kappa, theta, sigma, rho);
+  ApAlosHeston({.S = S,
+                .r = r,
+                .q = q,
+                .V0 = V0,
+                .kappa = kappa,
+                .theta = theta,
+                .sigma = sigma,
+                .rho = rho,
+                .T = T,
+                .payoff = payoff,
+                .american = 0},
+               price, delta);
   const double K = kStdPayoffStrike(payoff->Par);
   const bool call = payoff->Compute == Call;
   const double vbar2 = theta + (V0 - theta) * (-std::expm1(-kappa * T)) / (kappa * T);

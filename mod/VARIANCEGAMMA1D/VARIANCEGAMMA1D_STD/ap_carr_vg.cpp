@@ -47,8 +47,9 @@ int CALC_VARIANCEGAMMA1D_STD_AP_CarrVG(void *Opt, void *Mod, PricingMethod *met)
   const double omega = vg1d_derived(in.sigma, in.theta, in.kappa, in.r, in.d).omega;
   const VgLaw law{omega, in.theta,     in.kappa,       in.sigma * in.sigma,
                   in.T,  omega * in.T, in.T / in.kappa};
-  const FourierControlResult res = fourier_control_price_ln(vg_ln_cf, vg_ln_cf_on_line, &law, in.S,
-                                                            in.K(), in.T, in.r, in.d, in.is_put());
+  const FourierControlResult res = fourier_control_price_ln(
+      vg_ln_cf, vg_ln_cf_on_line, &law,
+      {.S = in.S, .K = in.K(), .T = in.T, .r = in.r, .d = in.d, .put = in.is_put()});
   kResPrice(met->Res) = res.price;
   kResDelta(met->Res) = res.delta;
   return quorvel_finite({res.price, res.delta});

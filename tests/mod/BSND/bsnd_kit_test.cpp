@@ -88,8 +88,9 @@ TEST(BsndClosedForms, GeometricCallAndPutAgainstTheLogNormalLawOfTheMean) {
       ASSERT_FALSE(cv.none);
       const double ref = geometric_reference(call, c.S, c.q, c.sig, C, c.K, c.tau, c.r);
       EXPECT_NEAR(cv(&p, x.v, q.v, sig.v, C.data(), c.tau, c.r), ref, 1e-10 * (1.0 + ref));
-      const double unit = European_call_put_geometric_mean(x.v, d, q.v, c.sig.data(), C.data(),
-                                                           call ? 1 : 0, 0.0, c.tau, c.K, c.r);
+      const double unit = European_call_put_geometric_mean(
+          {.S0 = x.v, .d = d, .delta = q.v, .sigma = c.sig.data(), .C = C.data()}, call ? 1 : 0,
+          0.0, c.tau, c.K, c.r);
       EXPECT_NEAR(unit, ref, 1e-10 * (1.0 + ref));
       // The basket's geometric control is the same closed form.
       NumFunc_nd b = payoff(call ? CallBasket_nd : PutBasket_nd, c.K);

@@ -273,8 +273,9 @@ TEST(BsndAmericanMc, ValueRegressionWithTwoDates) {
     EXPECT_EQ(fwd, bwd);
     const double P0 = c.K - 100.0;
     EXPECT_GE(fwd, P0);
-    const double euro =
-        European_call_put_geometric_mean(S0, d, q, m.sigma.data(), C.data(), 0, 0.0, 1.0, c.K, m.r);
+    const double euro = European_call_put_geometric_mean(
+        {.S0 = S0, .d = d, .delta = q, .sigma = m.sigma.data(), .C = C.data()}, 0, 0.0, 1.0, c.K,
+        m.r);
     EXPECT_NEAR(fwd, std::max(euro, P0), c.euro_tol * euro + 1e-12);
   }
   kova_vect_free(&S0);

@@ -112,8 +112,17 @@ TEST_F(DoubleHes1d, FourierReducesToHestonWithoutSecondFactor) {
     set_option(c.K, c.T);
     const double r = std::log(1.03), q = std::log(1.0 + c.D / 100.0);
     double heston = 0.0, delta = 0.0;
-    ASSERT_EQ(CFCallHeston(&heston, &delta, 100.0, c.K, c.T, r, q, c.V1, c.kappa1, c.theta1,
-                           c.sigma1, c.rho1),
+    ASSERT_EQ(CFCallHeston({.S = 100.0,
+                            .K = c.K,
+                            .T = c.T,
+                            .r = r,
+                            .divid = q,
+                            .v = c.V1,
+                            .kappa = c.kappa1,
+                            .theta = c.theta1,
+                            .sigma = c.sigma1,
+                            .rho = c.rho1},
+                           &heston, &delta),
               0);
     EXPECT_NEAR(cf(&STD_CallEuro), heston, 1e-3 * heston) << c.K << " " << c.T;
   }

@@ -97,8 +97,17 @@ TEST(Hes1dDefaultCva, EuropeanAdjustmentIsTheDefaultProbabilityTimesHestonsPrice
     HestonCvaResult out;
     ASSERT_EQ(run(s, c.call, false, c.K, &out), 0);
     double price = 0, delta = 0;
-    (c.call ? CFCallHeston : CFPutHeston)(&price, &delta, s.S0, c.K, s.T, s.r, s.q, s.V0, s.kappa,
-                                          s.theta, s.sigma, s.rho);
+    (c.call ? CFCallHeston : CFPutHeston)({.S = s.S0,
+                                           .K = c.K,
+                                           .T = s.T,
+                                           .r = s.r,
+                                           .divid = s.q,
+                                           .v = s.V0,
+                                           .kappa = s.kappa,
+                                           .theta = s.theta,
+                                           .sigma = s.sigma,
+                                           .rho = s.rho},
+                                          &price, &delta);
     EXPECT_NEAR(out.cva_direct, factor * price, factor * (4 * c.se + 0.03)) << c.call << " " << c.K;
     // The second pass draws the same paths again and never exercises early.
     EXPECT_DOUBLE_EQ(out.cva_path, out.cva_direct);
@@ -125,8 +134,17 @@ TEST(Hes1dDefaultCva, OneDateGivesTheDiscountedPayoffWeightedByTheDefaultProbabi
     ASSERT_EQ(run(s, call, false, 100.0, &euro), 0);
     ASSERT_EQ(run(s, call, true, 100.0, &amer), 0);
     double price = 0, delta = 0;
-    (call ? CFCallHeston : CFPutHeston)(&price, &delta, s.S0, 100.0, s.T, s.r, s.q, s.V0, s.kappa,
-                                        s.theta, s.sigma, s.rho);
+    (call ? CFCallHeston : CFPutHeston)({.S = s.S0,
+                                         .K = 100.0,
+                                         .T = s.T,
+                                         .r = s.r,
+                                         .divid = s.q,
+                                         .v = s.V0,
+                                         .kappa = s.kappa,
+                                         .theta = s.theta,
+                                         .sigma = s.sigma,
+                                         .rho = s.rho},
+                                        &price, &delta);
     const double ref = factor * price;
     // Standard error of the discounted payoff: about 0.13 (call), 0.05 (put).
     EXPECT_NEAR(euro.cva_direct, ref, factor * (call ? 0.5 : 0.2)) << call;

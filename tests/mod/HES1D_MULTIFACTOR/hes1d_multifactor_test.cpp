@@ -88,8 +88,17 @@ TEST(Hes1dMultifactorFft, OneFactorMatchesHestonFormula) {
         const bool call = K > S0;
         double price = NAN, ref = NAN, delta = NAN;
         ASSERT_EQ(ApFftWishart(in, K, T, call, &price), 0);
-        (call ? CFCallHeston : CFPutHeston)(&ref, &delta, S0, K, T, r, 0.0, p.V0, kappa, theta,
-                                            sigma, p.R);
+        (call ? CFCallHeston : CFPutHeston)({.S = S0,
+                                             .K = K,
+                                             .T = T,
+                                             .r = r,
+                                             .divid = 0.0,
+                                             .v = p.V0,
+                                             .kappa = kappa,
+                                             .theta = theta,
+                                             .sigma = sigma,
+                                             .rho = p.R},
+                                            &ref, &delta);
         EXPECT_NEAR(price, ref, 2e-6 * S0)
             << "V0 " << p.V0 << " T " << T << " K " << K << " call " << call;
       }

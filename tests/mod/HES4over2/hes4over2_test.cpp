@@ -35,8 +35,17 @@ TEST(Hes4over2Mc, WithoutInverseTermMatchesHeston) {
       Hes4over2McOut out;
       ASSERT_EQ(MCAlfonsi4over2(&f, 20000, 20, 0, m, T, 0.95, &out), 0);
       double ref = NAN, delta = NAN;
-      (call ? CFCallHeston : CFPutHeston)(&ref, &delta, m.S0, K, T, m.r, m.q, m.V0, m.kappa,
-                                          m.theta, m.sigma, m.rho);
+      (call ? CFCallHeston : CFPutHeston)({.S = m.S0,
+                                           .K = K,
+                                           .T = T,
+                                           .r = m.r,
+                                           .divid = m.q,
+                                           .v = m.V0,
+                                           .kappa = m.kappa,
+                                           .theta = m.theta,
+                                           .sigma = m.sigma,
+                                           .rho = m.rho},
+                                          &ref, &delta);
       EXPECT_NEAR(out.price, ref, 3.5 * out.error_price) << call << " " << K;
       EXPECT_NEAR(out.delta, delta, 3.5 * out.error_delta) << call << " " << K;
       EXPECT_EQ(out.delta < 0, !call);

@@ -123,8 +123,17 @@ TEST(Hescir1dExpansion, ConvergesToAffineCasesFasterThanTCubed) {
   cir.r0 = 0.05;
   const auto heston_put = [&](double T) {
     double price, delta;
-    CFPutHeston(&price, &delta, 100, 100, T, heston.r0, 0, heston.V0, heston.kappa_v,
-                heston.theta_v, heston.sigma_v, heston.rho_SV);
+    CFPutHeston({.S = 100,
+                 .K = 100,
+                 .T = T,
+                 .r = heston.r0,
+                 .divid = 0,
+                 .v = heston.V0,
+                 .kappa = heston.kappa_v,
+                 .theta = heston.theta_v,
+                 .sigma = heston.sigma_v,
+                 .rho = heston.rho_SV},
+                &price, &delta);
     return price;
   };
   const auto cir_put = [&](double T) { return go(cir, 0, false, 100, T).price; };
@@ -192,8 +201,17 @@ TEST(Hescir1dFourier, FrozenRateGivesHestonAndBranchesJoin) {
             : c.theta_r + (c.r0 - c.theta_r) * (1 - std::exp(-c.kappa_r * T)) / (c.kappa_r * T);
     for (bool call : {false, true}) {
       double hp, hd;
-      (call ? CFCallHeston : CFPutHeston)(&hp, &hd, 100, 105, T, mean_rate, 0, p.V0, p.kappa_v,
-                                          p.theta_v, p.sigma_v, p.rho_SV);
+      (call ? CFCallHeston : CFPutHeston)({.S = 100,
+                                           .K = 105,
+                                           .T = T,
+                                           .r = mean_rate,
+                                           .divid = 0,
+                                           .v = p.V0,
+                                           .kappa = p.kappa_v,
+                                           .theta = p.theta_v,
+                                           .sigma = p.sigma_v,
+                                           .rho = p.rho_SV},
+                                          &hp, &hd);
       SCOPED_TRACE(testing::Message() << "kappa_r " << c.kappa_r << (call ? " call" : " put"));
       EXPECT_NEAR(go(p, 0, call, 105, T).price, hp, 1e-6);
       EXPECT_NEAR(go(p, 1, call, 105, T).price, hp, 2e-4);
@@ -337,7 +355,17 @@ TEST_F(Hescir1dRecords, CorrelationsReachTheirFactors) {
   value("Rho S V") = -0.7;
   STD_PutEuro.OptionParams[STD_MATURITY].Vvalue.V_DOUBLE = 0.1;
   double hp, hd;
-  CFPutHeston(&hp, &hd, 100, 100, 0.1, 0.04, 0, 0.1, 1.5, 0.02, 0.2, -0.7);
+  CFPutHeston({.S = 100,
+               .K = 100,
+               .T = 0.1,
+               .r = 0.04,
+               .divid = 0,
+               .v = 0.1,
+               .kappa = 1.5,
+               .theta = 0.02,
+               .sigma = 0.2,
+               .rho = -0.7},
+              &hp, &hd);
   EXPECT_NEAR(run(HESCIR1D_STD_AP_GrzelakOosterlee, &STD_PutEuro).price, hp, 1e-6);
   EXPECT_NEAR(run(HESCIR1D_STD_AP_MedvedevScaillet, &STD_PutEuro).price, hp, 5e-4);
 

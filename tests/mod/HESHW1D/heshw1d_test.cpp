@@ -260,8 +260,17 @@ TEST_F(Heshw1dTest, HoutHoldsALongRunVarianceAboveTheInitialOneOrRefuses) {
     SCOPED_TRACE(theta);
     in.thV = theta;
     double ref = 0, delta = 0;
-    ASSERT_EQ(CFCallHeston(&ref, &delta, in.S, 100.0, in.T, in.y, in.q, in.V0, in.kV, in.thV, in.sV,
-                           in.rSV),
+    ASSERT_EQ(CFCallHeston({.S = in.S,
+                            .K = 100.0,
+                            .T = in.T,
+                            .r = in.y,
+                            .divid = in.q,
+                            .v = in.V0,
+                            .kappa = in.kV,
+                            .theta = in.thV,
+                            .sigma = in.sV,
+                            .rho = in.rSV},
+                           &ref, &delta),
               0);
     FdResult r;
     // The wider law asks more time steps than the default (at least 118 at
@@ -293,8 +302,17 @@ TEST_F(Heshw1dTest, VanishingRateVolatilityGivesHestonsFormula) {
     SCOPED_TRACE(o->Name);
     const bool call = o == &STD_CallEuro;
     double ref = 0, delta = 0;
-    ASSERT_EQ((call ? CFCallHeston : CFPutHeston)(&ref, &delta, in.S, 100.0, in.T, in.y, in.q,
-                                                  in.V0, in.kV, in.thV, in.sV, in.rSV),
+    ASSERT_EQ((call ? CFCallHeston : CFPutHeston)({.S = in.S,
+                                                   .K = 100.0,
+                                                   .T = in.T,
+                                                   .r = in.y,
+                                                   .divid = in.q,
+                                                   .v = in.V0,
+                                                   .kappa = in.kV,
+                                                   .theta = in.thV,
+                                                   .sigma = in.sV,
+                                                   .rho = in.rSV},
+                                                  &ref, &delta),
               0);
     expect_converges(in, *o, ref);
     McResult r;
@@ -488,8 +506,17 @@ TEST_F(Heshw1dTest, CosineVanishingRateVolatilityGivesHestonsFormula) {
         payoff(*o)->Par[STD_PAYOFF_STRIKE].Vvalue.V_DOUBLE = K;
         const bool call = o == &STD_CallEuro;
         double ref = 0, ref_delta = 0;
-        ASSERT_EQ((call ? CFCallHeston : CFPutHeston)(&ref, &ref_delta, in.S, K, in.T, in.y, in.q,
-                                                      in.V0, in.kV, in.thV, in.sV, in.rSV),
+        ASSERT_EQ((call ? CFCallHeston : CFPutHeston)({.S = in.S,
+                                                       .K = K,
+                                                       .T = in.T,
+                                                       .r = in.y,
+                                                       .divid = in.q,
+                                                       .v = in.V0,
+                                                       .kappa = in.kV,
+                                                       .theta = in.thV,
+                                                       .sigma = in.sV,
+                                                       .rho = in.rSV},
+                                                      &ref, &ref_delta),
                   0);
         CosResult r, coarse;
         ASSERT_EQ(cosine(in, *o, 256, &r), 0);
@@ -604,8 +631,17 @@ TEST_F(Heshw1dTest, HoutVanishingRateVolatilityGivesHestonsFormula) {
   in.sr = 0.0;
   in.rSr = 0.0;
   double ref = 0, ref_delta = 0;
-  ASSERT_EQ(CFPutHeston(&ref, &ref_delta, in.S, 100.0, in.T, in.y, in.q, in.V0, in.kV, in.thV,
-                        in.sV, in.rSV),
+  ASSERT_EQ(CFPutHeston({.S = in.S,
+                         .K = 100.0,
+                         .T = in.T,
+                         .r = in.y,
+                         .divid = in.q,
+                         .v = in.V0,
+                         .kappa = in.kV,
+                         .theta = in.thV,
+                         .sigma = in.sV,
+                         .rho = in.rSV},
+                        &ref, &ref_delta),
             0);
   FdResult r;
   ASSERT_EQ(hout(in, STD_PutEuro, 20, 40, 10, 6, &r), 0);

@@ -231,10 +231,18 @@ TEST_F(Heshw2dTest, CosineMatchesHestonWithoutRateVolatility) {
       double got = 0, want = 0, delta = 0;
       ASSERT_EQ(cosine(in, *o, 128, &got), 0);
       const bool call = o == &STD_CallEuro;
-      ASSERT_EQ(
-          (call ? CFCallHeston : CFPutHeston)(&want, &delta, in.S, K, in.T, in.yd, in.yf, in.V0,
-                                              in.speeds[0], in.theta, in.sigmas[0], in.rho[0]),
-          0);
+      ASSERT_EQ((call ? CFCallHeston : CFPutHeston)({.S = in.S,
+                                                     .K = K,
+                                                     .T = in.T,
+                                                     .r = in.yd,
+                                                     .divid = in.yf,
+                                                     .v = in.V0,
+                                                     .kappa = in.speeds[0],
+                                                     .theta = in.theta,
+                                                     .sigma = in.sigmas[0],
+                                                     .rho = in.rho[0]},
+                                                    &want, &delta),
+                0);
       // Within Simpson's error on the constant term (about 3e-5 here).
       EXPECT_NEAR(got, want, 5e-5) << o->Name << " K=" << K;
     }
@@ -261,10 +269,18 @@ TEST_F(Heshw2dTest, CosineRangeFollowsTheSpread) {
       double got = 0, want = 0, delta = 0;
       ASSERT_EQ(cosine(in, *o, 128, &got), 0);
       const bool call = o == &STD_CallEuro;
-      ASSERT_EQ(
-          (call ? CFCallHeston : CFPutHeston)(&want, &delta, in.S, c.K, in.T, in.yd, in.yf, in.V0,
-                                              in.speeds[0], in.theta, in.sigmas[0], in.rho[0]),
-          0);
+      ASSERT_EQ((call ? CFCallHeston : CFPutHeston)({.S = in.S,
+                                                     .K = c.K,
+                                                     .T = in.T,
+                                                     .r = in.yd,
+                                                     .divid = in.yf,
+                                                     .v = in.V0,
+                                                     .kappa = in.speeds[0],
+                                                     .theta = in.theta,
+                                                     .sigma = in.sigmas[0],
+                                                     .rho = in.rho[0]},
+                                                    &want, &delta),
+                0);
       EXPECT_NEAR(got, want, 5e-5) << o->Name << " V0=" << c.V0 << " T=" << c.T << " K=" << c.K;
     }
   }

@@ -41,7 +41,18 @@ Result price(const Params &p, bool call, double K, int N = 128) {
 
 double heston_call(double S, double K, double T, double r, double q, const Params &p) {
   double c, d;
-  EXPECT_EQ(CFCallHeston(&c, &d, S, K, T, r, q, p.V0, p.kappa, p.theta, p.gamma, p.rho_SV), 0);
+  EXPECT_EQ(CFCallHeston({.S = S,
+                          .K = K,
+                          .T = T,
+                          .r = r,
+                          .divid = q,
+                          .v = p.V0,
+                          .kappa = p.kappa,
+                          .theta = p.theta,
+                          .sigma = p.gamma,
+                          .rho = p.rho_SV},
+                         &c, &d),
+            0);
   return c;
 }
 

@@ -48,8 +48,17 @@ Result price(Params p, double K, int N = 512) {
 
 double heston_call(double S, double K, double T, double r, double q, const Params &p) {
   double c, d;
-  EXPECT_EQ(CFCallHeston(&c, &d, S, K, T, r, q, p.initial[0], p.speeds[0], p.levels[0], p.sigmas[0],
-                         p.rho[0]),
+  EXPECT_EQ(CFCallHeston({.S = S,
+                          .K = K,
+                          .T = T,
+                          .r = r,
+                          .divid = q,
+                          .v = p.initial[0],
+                          .kappa = p.speeds[0],
+                          .theta = p.levels[0],
+                          .sigma = p.sigmas[0],
+                          .rho = p.rho[0]},
+                         &c, &d),
             0);
   return c;
 }

@@ -63,7 +63,18 @@ TEST(Hhw4dFx, FrozenRatesAreHestonOnTheForward) {
         const double F0 = xi0 * std::exp((0.02 - 0.05) * T);
         const double K = F0 * std::exp(0.1 * delta * std::sqrt(T));
         double heston, d;
-        ASSERT_EQ(CFCallHeston(&heston, &d, xi0, K, T, 0.02, 0.05, 0.1, 0.5, 0.1, 0.3, -0.4), 0);
+        ASSERT_EQ(CFCallHeston({.S = xi0,
+                                .K = K,
+                                .T = T,
+                                .r = 0.02,
+                                .divid = 0.05,
+                                .v = 0.1,
+                                .kappa = 0.5,
+                                .theta = 0.1,
+                                .sigma = 0.3,
+                                .rho = -0.4},
+                               &heston, &d),
+                  0);
         const Result r = fx_call(p, delta, T);
         ASSERT_EQ(r.status, 0);
         EXPECT_NEAR(r.price, heston, 1e-7 * xi0);

@@ -69,8 +69,18 @@ TEST(Hhw4dInflation, FirstCapletIsHestonCall) {
     for (double K : {0.0, 0.02, 0.05}) {
       SCOPED_TRACE(tau * 100 + K);
       double heston, d;
-      ASSERT_EQ(
-          CFCallHeston(&heston, &d, 1.0, 1.0 + K, tau, 0.03, 0.01, 0.03, 1.5, 0.02, 0.25, -0.4), 0);
+      ASSERT_EQ(CFCallHeston({.S = 1.0,
+                              .K = 1.0 + K,
+                              .T = tau,
+                              .r = 0.03,
+                              .divid = 0.01,
+                              .v = 0.03,
+                              .kappa = 1.5,
+                              .theta = 0.02,
+                              .sigma = 0.25,
+                              .rho = -0.4},
+                             &heston, &d),
+                0);
       const Result r = cap(p, tau, K, tau, 0.0);
       ASSERT_EQ(r.status, 0);
       EXPECT_NEAR(r.price, heston, 1e-6);

@@ -21,8 +21,18 @@ TEST_F(Merhes1dAlos, WithoutJumpsItIsAlosHestonAndWithoutCorrelationBlackScholes
       const Run r = run(MERHES1D_STD_AP_Alos_Bates, o);
       ASSERT_EQ(r.status, 0);
       double p, d;
-      ApAlosHeston(o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1, &p, &d, 100.0, 0.8, 0.05, 0.02,
-                   0.05, 1.5, 0.03, 0.4, rho);
+      ApAlosHeston({.S = 100.0,
+                    .r = 0.05,
+                    .q = 0.02,
+                    .V0 = 0.05,
+                    .kappa = 1.5,
+                    .theta = 0.03,
+                    .sigma = 0.4,
+                    .rho = rho,
+                    .T = 0.8,
+                    .payoff = o->OptionParams[STD_PAYOFF].Vvalue.V_NUMFUNC_1,
+                    .american = 0},
+                   &p, &d);
       EXPECT_NEAR(r.price(), p, 1e-12);
       EXPECT_NEAR(r.delta(), d, 1e-12);
       if (rho == 0.0) {

@@ -49,8 +49,17 @@ double heston_mixture_call(const Case &c) {
     const double mean = n * p.m - p.lambda * kbar * c.T, sd = std::sqrt(n * p.v);
     auto heston = [&](double J) {
       double price = 0, delta = 0;
-      EXPECT_EQ(CFCallHeston(&price, &delta, p.S * std::exp(J), c.K, c.T, p.r, p.q, p.V0, p.kappa,
-                             p.theta, p.sigma, p.rho),
+      EXPECT_EQ(CFCallHeston({.S = p.S * std::exp(J),
+                              .K = c.K,
+                              .T = c.T,
+                              .r = p.r,
+                              .divid = p.q,
+                              .v = p.V0,
+                              .kappa = p.kappa,
+                              .theta = p.theta,
+                              .sigma = p.sigma,
+                              .rho = p.rho},
+                             &price, &delta),
                 0);
       return price;
     };
@@ -117,8 +126,17 @@ TEST_F(Merhes1dClosedForms, WithoutJumpsTheCallIsHestons) {
     set_model(c.p);
     set_option(c.K, c.T);
     double hp = 0, hd = 0;
-    ASSERT_EQ(CFCallHeston(&hp, &hd, c.p.S, c.K, c.T, c.p.r, c.p.q, c.p.V0, c.p.kappa, c.p.theta,
-                           c.p.sigma, c.p.rho),
+    ASSERT_EQ(CFCallHeston({.S = c.p.S,
+                            .K = c.K,
+                            .T = c.T,
+                            .r = c.p.r,
+                            .divid = c.p.q,
+                            .v = c.p.V0,
+                            .kappa = c.p.kappa,
+                            .theta = c.p.theta,
+                            .sigma = c.p.sigma,
+                            .rho = c.p.rho},
+                           &hp, &hd),
               0);
     const Run r = run(MERHES1D_STD_CF_CallMertonHeston, &STD_CallEuro);
     ASSERT_EQ(r.status, 0);
@@ -222,9 +240,18 @@ TEST_F(Merhes1dClosedForms, LongMaturitiesWithLargeVolatilityOfVariance) {
     EXPECT_NEAR(attari.price(), l.call, 1e-5) << l.sigma << " " << l.rho;
     if (l.lambda == 0) {
       double hp = 0, hd = 0;
-      ASSERT_EQ(
-          CFCallHeston(&hp, &hd, 100, 100, 10, p.r, p.q, p.V0, p.kappa, p.theta, l.sigma, l.rho),
-          0);
+      ASSERT_EQ(CFCallHeston({.S = 100,
+                              .K = 100,
+                              .T = 10,
+                              .r = p.r,
+                              .divid = p.q,
+                              .v = p.V0,
+                              .kappa = p.kappa,
+                              .theta = p.theta,
+                              .sigma = l.sigma,
+                              .rho = l.rho},
+                             &hp, &hd),
+                0);
       EXPECT_NEAR(cf.price(), hp, 1e-6) << l.sigma << " " << l.rho;
     }
     // With a positive correlation the moments that the Carr-Madan contour

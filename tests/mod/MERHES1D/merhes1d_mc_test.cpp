@@ -136,7 +136,17 @@ TEST_F(Merhes1dMonteCarlo, WithoutJumpsTheSimulationIsHestons) {
   const Run r = run(MERHES1D_STD_MC_Alfonsi_Bates, &STD_CallEuro);
   ASSERT_EQ(r.status, 0);
   double hp = 0, hd = 0;
-  ASSERT_EQ(CFCallHeston(&hp, &hd, 100, 100, 1, p.r, p.q, p.V0, p.kappa, p.theta, p.sigma, p.rho),
+  ASSERT_EQ(CFCallHeston({.S = 100,
+                          .K = 100,
+                          .T = 1,
+                          .r = p.r,
+                          .divid = p.q,
+                          .v = p.V0,
+                          .kappa = p.kappa,
+                          .theta = p.theta,
+                          .sigma = p.sigma,
+                          .rho = p.rho},
+                         &hp, &hd),
             0);
   EXPECT_NEAR(r.price(), hp, 3.5 * r.err());
   EXPECT_NEAR(r.delta(), hd, 3.5 * r.value("Error Delta") + 1e-3);

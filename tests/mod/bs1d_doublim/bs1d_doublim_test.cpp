@@ -153,11 +153,22 @@ TEST_F(Bs1dDoublim, SeriesAgreesWithTheKilledDensityAndParityHolds) {
   // The series functions leave the delta at 0.
   Option *o = &DOUBLIM_DoubleCallOutEuro;
   double price = 0, delta = 7;
-  BS1D_DOUBLIM_CallOut_KunitomoIkeda_91_lib(o->OptionParams[DOUBLIM_LOWER_LIMIT].Vvalue.V_NUMFUNC_1,
-                                            o->OptionParams[DOUBLIM_UPPER_LIMIT].Vvalue.V_NUMFUNC_1,
-                                            o->OptionParams[DOUBLIM_REBATE].Vvalue.V_NUMFUNC_1,
-                                            o->OptionParams[DOUBLIM_PAYOFF].Vvalue.V_NUMFUNC_1, 100,
-                                            1, 0.05, 0, 0.2, &price, &delta);
+  const Bs1dDoublimInputs in{.S = 100,
+                             .sigma = 0.2,
+                             .r = 0.05,
+                             .q = 0,
+                             .t = 0,
+                             .T = 1,
+                             .payoff = o->OptionParams[DOUBLIM_PAYOFF].Vvalue.V_NUMFUNC_1,
+                             .rebate = o->OptionParams[DOUBLIM_REBATE].Vvalue.V_NUMFUNC_1,
+                             .lower = o->OptionParams[DOUBLIM_LOWER_LIMIT].Vvalue.V_NUMFUNC_1,
+                             .upper = o->OptionParams[DOUBLIM_UPPER_LIMIT].Vvalue.V_NUMFUNC_1,
+                             .in = 0,
+                             .parisian = 0,
+                             .two_step = 0,
+                             .rebate_flag = 1,
+                             .american = 0};
+  BS1D_DOUBLIM_CallOut_KunitomoIkeda_91_lib(in, &price, &delta);
   EXPECT_EQ(delta, 0);
   EXPECT_GT(price, 0);
 }

@@ -93,20 +93,27 @@ TEST(Bs1dStdaCosine, PutOnTheAccountMatchesTheClosedForm) {
 TEST(Bs1dStdaCosine, FeesBalanceClosedFormGuaranteeValues) {
   const double S0 = 100, T = 6, r = std::log(1.1), sigma = 0.2;
   double fee = -1;
-  ASSERT_EQ(AP_FourierCosine_GMMB_BS(256, &fee, S0, T, r, 0.0, sigma, 1.0, 0.01), 0);
+  ASSERT_EQ(AP_FourierCosine_GMMB_BS(
+                256, &fee, {.S = S0, .sigma = sigma, .r = r, .q = 0.0, .t0 = 0}, T, 1.0, 0.01),
+            0);
   EXPECT_GT(fee, 0.0);
   const double G = S0 * std::exp(0.01 * T);
   EXPECT_NEAR(bs_put(S0, G, T, r, fee, sigma), S0 * (1 - std::exp(-fee * T)), 1e-6);
 
   // Income benefit: the same with the annuity's value as the guarantee.
   const double m = 30, gbar = 0.06, A = (1 - std::pow(1 + r, -m)) / r;
-  ASSERT_EQ(AP_FourierCosine_GMIB_BS(256, &fee, m, gbar, S0, T, r, 0.0, sigma, 1.0, 0.0), 0);
+  ASSERT_EQ(
+      AP_FourierCosine_GMIB_BS(256, &fee, m, gbar,
+                               {.S = S0, .sigma = sigma, .r = r, .q = 0.0, .t0 = 0}, T, 1.0, 0.0),
+      0);
   EXPECT_NEAR(bs_put(S0, S0 * gbar * A, T, r, fee, sigma), S0 * (1 - std::exp(-fee * T)), 1e-6);
 
   // Death benefit: puts at the 1000 dates weighted by the death density
   // against the fees paid while alive.
   const double mu = 0.05, g = 0.02;
-  ASSERT_EQ(AP_FourierCosine_GMDB_BS(128, &fee, S0, T, r, 0.0, sigma, 1.0, g, mu), 0);
+  ASSERT_EQ(AP_FourierCosine_GMDB_BS(
+                128, &fee, {.S = S0, .sigma = sigma, .r = r, .q = 0.0, .t0 = 0}, T, 1.0, g, mu),
+            0);
   double value = 0;
   const double dt = T / 1000;
   for (int j = 1; j <= 1000; j++) {
@@ -158,13 +165,19 @@ TEST(Bs1dStdaFeeSearch, NonConvergenceIsAnError) {
 TEST(Bs1dStdaCosine, DegenerateInputsAreRefused) {
   InitErrorMsg();
   double fee = 0;
-  EXPECT_EQ(AP_FourierCosine_GMMB_BS(256, &fee, 100, 6, 0.05, 0, 0.0, 1, 0), COMPUTATION_FAILED);
-  EXPECT_EQ(AP_FourierCosine_GMDB_BS(256, &fee, 100, 0, 0.05, 0, 0.2, 1, 0, 0.01),
+  EXPECT_EQ(AP_FourierCosine_GMMB_BS(256, &fee,
+                                     {.S = 100, .sigma = 0.0, .r = 0.05, .q = 0, .t0 = 0}, 6, 1, 0),
             COMPUTATION_FAILED);
-  EXPECT_EQ(AP_FourierCosine_GMIB_BS(256, &fee, 30, 0, 100, 6, 0.05, 0, 0.2, 1, 0),
+  EXPECT_EQ(AP_FourierCosine_GMDB_BS(
+                256, &fee, {.S = 100, .sigma = 0.2, .r = 0.05, .q = 0, .t0 = 0}, 0, 1, 0, 0.01),
+            COMPUTATION_FAILED);
+  EXPECT_EQ(AP_FourierCosine_GMIB_BS(256, &fee, 30, 0,
+                                     {.S = 100, .sigma = 0.2, .r = 0.05, .q = 0, .t0 = 0}, 6, 1, 0),
             COMPUTATION_FAILED);
   // Two terms do not resolve the density over its 40 deviations.
-  EXPECT_EQ(AP_FourierCosine_GMMB_BS(2, &fee, 100, 6, 0.05, 0, 0.2, 1, 0), COMPUTATION_FAILED);
+  EXPECT_EQ(AP_FourierCosine_GMMB_BS(2, &fee, {.S = 100, .sigma = 0.2, .r = 0.05, .q = 0, .t0 = 0},
+                                     6, 1, 0),
+            COMPUTATION_FAILED);
 }
 
 TEST(Bs1dStdaMortality, ShortFilesRepeatTheLastNumberAndBadFilesAreRefused) {

@@ -26,15 +26,18 @@ struct CosineCase {
 const CosineCase kCases[] = {
     {"GMMB_BS", 40,
      [](int N, double *f) {
-       return AP_FourierCosine_GMMB_BS(N, f, 100, 3, std::log(1.1), 0, 0.1, 1, 0);
+       return AP_FourierCosine_GMMB_BS(
+           N, f, {.S = 100, .sigma = 0.1, .r = std::log(1.1), .q = 0, .t0 = 0}, 3, 1, 0);
      }},
     {"GMIB_BS", 40,
      [](int N, double *f) {
-       return AP_FourierCosine_GMIB_BS(N, f, 30, 0.101, 100, 3, std::log(1.1), 0, 0.1, 1, 0);
+       return AP_FourierCosine_GMIB_BS(
+           N, f, 30, 0.101, {.S = 100, .sigma = 0.1, .r = std::log(1.1), .q = 0, .t0 = 0}, 3, 1, 0);
      }},
     {"GMDB_BS", 40,
      [](int N, double *f) {
-       return AP_FourierCosine_GMDB_BS(N, f, 100, 3, std::log(1.1), 0, 0.1, 1, 0, 0.05);
+       return AP_FourierCosine_GMDB_BS(
+           N, f, {.S = 100, .sigma = 0.1, .r = std::log(1.1), .q = 0, .t0 = 0}, 3, 1, 0, 0.05);
      }},
     {"GMMB_HES", 60,
      [](int N, double *f) {

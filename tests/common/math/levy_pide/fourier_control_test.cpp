@@ -46,8 +46,9 @@ TEST(FourierControl, ShortMaturitiesMeetTheClosedForm) {
     double bs, bs_delta;
     kova_cf_call_bs(100, c.K, c.T, 0.04, 0.01, c.sigma, &bs, &bs_delta);
     for (bool put : {false, true}) {
-      const FourierControlResult res =
-          fourier_control_price_ln(bs_ln_cf, nullptr, &c.sigma, 100, c.K, c.T, 0.04, 0.01, put);
+      const FourierControlResult res = fourier_control_price_ln(
+          bs_ln_cf, nullptr, &c.sigma,
+          {.S = 100, .K = c.K, .T = c.T, .r = 0.04, .d = 0.01, .put = put});
       const double parity = put ? c.K * std::exp(-0.04 * c.T) - 100 * std::exp(-0.01 * c.T) : 0;
       EXPECT_NEAR(res.price, bs + parity, 1e-6) << c.sigma << " " << c.T << " " << c.K;
       EXPECT_NEAR(res.delta, bs_delta - (put ? std::exp(-0.01 * c.T) : 0), 1e-5)
@@ -60,7 +61,8 @@ TEST(FourierControl, RefusesALawWhoseTransformDoesNotDecay) {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   const FourierControlResult res =
-      fourier_control_price_ln(jumps_ln_cf, nullptr, nullptr, 100, 101, 0.001, 0.04, 0.0, false);
+      fourier_control_price_ln(jumps_ln_cf, nullptr, nullptr,
+                               {.S = 100, .K = 101, .T = 0.001, .r = 0.04, .d = 0.0, .put = false});
   const std::string said =
       testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
   EXPECT_TRUE(std::isnan(res.price));

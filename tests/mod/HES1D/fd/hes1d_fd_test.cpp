@@ -28,11 +28,23 @@ const Case kDefaults{100, 100, 1, std::log(1.1), 0, 0.01, 2, 0.01, 0.2, 0.5};
 // A moderate case with the variance well inside the grids.
 const Case kModerate{100, 100, 1, 0.03, 0, 0.04, 1.5, 0.04, 0.3, 0.5};
 
+Hes1dFormulaInputs formula_inputs(const Case &c) {
+  return {.S = c.S,
+          .K = c.K,
+          .T = c.T,
+          .r = c.r,
+          .divid = c.q,
+          .v = c.V0,
+          .kappa = c.kappa,
+          .theta = c.theta,
+          .sigma = c.sigma,
+          .rho = c.rho};
+}
+
 double cf(bool call, const Case &c) {
   double p = NAN, d = NAN;
-  const int err =
-      call ? CFCallHeston(&p, &d, c.S, c.K, c.T, c.r, c.q, c.V0, c.kappa, c.theta, c.sigma, c.rho)
-           : CFPutHeston(&p, &d, c.S, c.K, c.T, c.r, c.q, c.V0, c.kappa, c.theta, c.sigma, c.rho);
+  const Hes1dFormulaInputs f = formula_inputs(c);
+  const int err = call ? CFCallHeston(f, &p, &d) : CFPutHeston(f, &p, &d);
   EXPECT_EQ(err, 0);
   return p;
 }
@@ -120,9 +132,9 @@ TEST(Hes1dFdHout, EuropeanNearHestonFormula) {
       ASSERT_EQ(o.err, 0);
       double ref = NAN, d = NAN;
       if (call)
-        CFCallHeston(&ref, &d, c.S, c.K, c.T, c.r, c.q, c.V0, c.kappa, c.theta, c.sigma, c.rho);
+        CFCallHeston(formula_inputs(c), &ref, &d);
       else
-        CFPutHeston(&ref, &d, c.S, c.K, c.T, c.r, c.q, c.V0, c.kappa, c.theta, c.sigma, c.rho);
+        CFPutHeston(formula_inputs(c), &ref, &d);
       const std::string label = std::string(call ? "call" : "put") + " S=" + std::to_string(c.S) +
                                 " K=" + std::to_string(c.K) + " T=" + std::to_string(c.T);
       EXPECT_NEAR(o.price, ref, std::max(0.0025 * ref, 2e-4)) << label;

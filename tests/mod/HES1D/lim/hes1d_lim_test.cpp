@@ -59,10 +59,17 @@ class Hes1dLim : public testing::Test {
     const Hes1dLimInputs in = hes1d_lim_inputs(o->OptionParams, HES1D_model.ModelParams);
     const Hes1dInputs &m = in.m;
     double p = 0, d = 0;
-    const int st = m.is_call() ? CFCallHeston(&p, &d, m.S, m.K(), m.T, m.r, m.q, m.V0, m.kappa,
-                                              m.theta, m.sigma, m.rho)
-                               : CFPutHeston(&p, &d, m.S, m.K(), m.T, m.r, m.q, m.V0, m.kappa,
-                                             m.theta, m.sigma, m.rho);
+    const Hes1dFormulaInputs f{.S = m.S,
+                               .K = m.K(),
+                               .T = m.T,
+                               .r = m.r,
+                               .divid = m.q,
+                               .v = m.V0,
+                               .kappa = m.kappa,
+                               .theta = m.theta,
+                               .sigma = m.sigma,
+                               .rho = m.rho};
+    const int st = m.is_call() ? CFCallHeston(f, &p, &d) : CFPutHeston(f, &p, &d);
     EXPECT_EQ(st, 0);
     return p;
   }

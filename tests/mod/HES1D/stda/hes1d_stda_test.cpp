@@ -84,9 +84,18 @@ TEST(Hes1dStdaCosine, PutOnTheAccountMatchesHestonsClosedForm) {
       for (double g : {0.0, 0.02})
         for (double K : {100.0, 125.0}) {
           double put = 0.0, delta = 0.0;
-          ASSERT_EQ(
-              CFPutHeston(&put, &delta, 100, K, T, m.r, g, m.v0, m.kappa, m.theta, m.omega, m.rho),
-              0);
+          ASSERT_EQ(CFPutHeston({.S = 100,
+                                 .K = K,
+                                 .T = T,
+                                 .r = m.r,
+                                 .divid = g,
+                                 .v = m.v0,
+                                 .kappa = m.kappa,
+                                 .theta = m.theta,
+                                 .sigma = m.omega,
+                                 .rho = m.rho},
+                                &put, &delta),
+                    0);
           EXPECT_NEAR(hes_annuity_put(m, 256, 100, K, T, g), put, 1e-6 * K)
               << m.rho << " " << T << " " << g << " " << K;
         }
@@ -155,12 +164,16 @@ TEST(Hes1dStdaCosine, NearlyConstantVarianceGivesTheBlackScholesFees) {
     ASSERT_EQ(AP_FourierCosine_GMMB_Hes({r, m.v0, m.kappa, m.theta, m.omega, m.rho}, 100, T, 1, 0,
                                         256, &h),
               0);
-    ASSERT_EQ(AP_FourierCosine_GMMB_BS(256, &bs, 100, T, r, 0, sigma, 1, 0), 0);
+    ASSERT_EQ(AP_FourierCosine_GMMB_BS(
+                  256, &bs, {.S = 100, .sigma = sigma, .r = r, .q = 0, .t0 = 0}, T, 1, 0),
+              0);
     EXPECT_NEAR(h, bs, 1e-3 * bs) << r;
     ASSERT_EQ(AP_FourierCosine_GMDB_Hes({r, m.v0, m.kappa, m.theta, m.omega, m.rho}, 100, T, 1, 0,
                                         0.009, 128, &h),
               0);
-    ASSERT_EQ(AP_FourierCosine_GMDB_BS(128, &bs, 100, T, r, 0, sigma, 1, 0, 0.009), 0);
+    ASSERT_EQ(AP_FourierCosine_GMDB_BS(
+                  128, &bs, {.S = 100, .sigma = sigma, .r = r, .q = 0, .t0 = 0}, T, 1, 0, 0.009),
+              0);
     EXPECT_NEAR(h, bs, 1e-3 * bs) << r;
   }
   const HesAnnuityModel m{kR, sigma * sigma, 2.0, sigma * sigma, 1e-3, 0.0};
@@ -168,7 +181,9 @@ TEST(Hes1dStdaCosine, NearlyConstantVarianceGivesTheBlackScholesFees) {
   ASSERT_EQ(AP_FourierCosine_GMIB_Hes({kR, m.v0, m.kappa, m.theta, m.omega, m.rho}, 100, T, 30,
                                       0.101, 1, 0, 256, &h),
             0);
-  ASSERT_EQ(AP_FourierCosine_GMIB_BS(256, &bs, 30, 0.101, 100, T, kR, 0, sigma, 1, 0), 0);
+  ASSERT_EQ(AP_FourierCosine_GMIB_BS(256, &bs, 30, 0.101,
+                                     {.S = 100, .sigma = sigma, .r = kR, .q = 0, .t0 = 0}, T, 1, 0),
+            0);
   EXPECT_NEAR(h, bs, 1e-3 * bs);
 }
 
