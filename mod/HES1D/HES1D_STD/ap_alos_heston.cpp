@@ -43,22 +43,6 @@ int ApAlosHeston(const Hes1dInputs &in, double *ptprice, double *ptdelta) {
   return 0;
 }
 
-int ApAlosHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, double S, double T, double r,
-                 double divid, double V0, double kappa, double theta, double sigma, double rho) {
-  return ApAlosHeston({.S = S,
-                       .r = r,
-                       .q = divid,
-                       .V0 = V0,
-                       .kappa = kappa,
-                       .theta = theta,
-                       .sigma = sigma,
-                       .rho = rho,
-                       .T = T,
-                       .payoff = p,
-                       .american = 0},
-                      ptprice, ptdelta);
-}
-
 int CALC_HES1D_STD_AP_Alos_Heston(void *Opt, void *Mod, PricingMethod *met) {
   const Hes1dInputs in = hes1d_inputs(Opt, Mod);
   if (int err = hes1d_std_zero_vol_of_variance(in.sigma)) return err;

@@ -78,6 +78,21 @@ void hes1d_am_european_regressors(NumFunc_1 *payoff, const AlfonsiAmModel &m, do
                                   double S, double V, double D, double x[2]) {
   double P = 0, Delta = 0;
   const double tau = T - t_i;
+  // The expansion at the path's spot and variance with tau to run.
+  auto alos = [&](NumFunc_1 *p, double *price, double *delta) {
+    return ApAlosHeston({.S = S,
+                         .r = m.r,
+                         .q = m.q,
+                         .V0 = V,
+                         .kappa = m.kappa,
+                         .theta = m.theta,
+                         .sigma = m.sigma,
+                         .rho = m.rho,
+                         .T = tau,
+                         .payoff = p,
+                         .american = 0},
+                        price, delta);
+  };
   if (payoff->Compute == CallSpread) {
     // A call spread is worth the difference of its two calls: the put of
     // Strike 1 would flatten the regressors where the spread is capped, the
@@ -85,13 +100,13 @@ void hes1d_am_european_regressors(NumFunc_1 *payoff, const AlfonsiAmModel &m, do
     NumFunc_1 call = *payoff;
     call.Compute = Call;
     double P2 = 0, D2 = 0;
-    ApAlosHeston(&call, &P, &Delta, S, tau, m.r, m.q, V, m.kappa, m.theta, m.sigma, m.rho);
+    alos(&call, &P, &Delta);
     call.Par[STD_PAYOFF_STRIKE] = payoff->Par[STD_PAYOFF_STRIKE2];
-    ApAlosHeston(&call, &P2, &D2, S, tau, m.r, m.q, V, m.kappa, m.theta, m.sigma, m.rho);
+    alos(&call, &P2, &D2);
     P -= P2;
     Delta -= D2;
   } else {
-    ApAlosHeston(payoff, &P, &Delta, S, tau, m.r, m.q, V, m.kappa, m.theta, m.sigma, m.rho);
+    alos(payoff, &P, &Delta);
   }
   x[0] = P * D / m.S0;
   x[1] = Delta * D * S * std::sqrt(std::fmax(V, 0.0)) / m.S0;

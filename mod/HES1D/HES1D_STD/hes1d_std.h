@@ -229,11 +229,8 @@ int hes1d_heston_probabilities(const Hes1dFormulaInputs &in, double *P1, double 
 // Closed-form expansions around the Black-Scholes price (call when the
 // payoff's Compute is Call, else put). Return 0.
 // (Alos: on the inputs' payoff, spot, maturity, rates and Heston
-// parameters; the exercise flag is not read. The second form takes them one
-// by one: p the payoff, T the time to maturity, divid the dividend rate.)
+// parameters; the exercise flag is not read.)
 int ApAlosHeston(const Hes1dInputs &in, double *ptprice, double *ptdelta);
-int ApAlosHeston(NumFunc_1 *p, double *ptprice, double *ptdelta, double S, double T, double r,
-                 double divid, double V0, double kappa, double theta, double sigma, double rho);
 // (Antonelli-Scarlatti: on the inputs' payoff, spot, maturity, rates and
 // Heston parameters.)
 int ApAntonelliScarlattiHeston(const Hes1dInputs &in, double *ptprice, double *ptdelta);
