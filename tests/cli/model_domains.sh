@@ -65,7 +65,7 @@ v|HES1D||CallEuro|m Maturity 1e6\nMC_Smith|2|MC_Smith: the tables of the integra
 v|HES1D||CallAmer|m Maturity 1e6\nMC_JainOosterlee_Heston|2|it takes at most 223.6 years
 v|MERHES1D||CallEuro|m Maturity 1e6\nMC_HybridTree|2|MC_HybridTree: 155000 paths of 100 steps and 1e+05 jumps each would take over a minute
 j|TEMPEREDSTABLE1D||CallRealVarEuro|m Maturity 1e6\nAP_TSL_FFT|2|with these points it takes a maturity up to 121 years
-g|JUMP1D||Swing|m Maturity 1e6\nMC_Swing_Jump|2|MC_Swing_Jump: 2500 paths of 20 steps, 2 rights and 1e+06 jumps expected
+g|JUMP1D||Swing|m Maturity 1e6\nMC_Swing_Jump|2|MC_Swing_Jump: 20 steps, 2 rights and 1e+06 jumps expected over the maturity would take over a minute with any paths
 j|KOU1D||AsianCallFixedEuro|m Maturity 1e6\nMC_FixedAsian_IS_Davure|2|"Nb.of Samples" is 30000; it takes from 2 to 71
 EOF2
 

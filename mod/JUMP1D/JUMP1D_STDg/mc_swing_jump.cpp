@@ -238,16 +238,24 @@ int swing_work_check(const SwingModel &M, int rights, long Np, int n) {
   const double L = M.lambda * M.T;
   // poisson_cap's count, in floating point: past the budget it overflows int.
   const double terms = L > 0.0 ? L + 12.0 * std::sqrt(L) + 51.0 : 1.0;
-  const double run = static_cast<double>(Np) / kBatches;
-  const double puts = 10.0 * static_cast<double>(Np) * (n + 1.0) * terms;
-  const double regressions = kBatches * run * run * n * static_cast<double>(std::max(rights, 1));
-  if (puts + regressions <= QUORVEL_MC_MAX_WORK) return 0;
+  // Work of N paths: a N + b N^2, the puts and the regressions of the
+  // kBatches runs of N / kBatches paths each.
+  const double a = 10.0 * (n + 1.0) * terms;
+  const double b = static_cast<double>(n) * std::max(rights, 1) / kBatches;
+  const double most = (std::sqrt(a * a + 4.0 * b * QUORVEL_MC_MAX_WORK) - a) / (2.0 * b);
+  const long long hi = std::min(static_cast<long long>(kMaxPaths),
+                                static_cast<long long>(std::floor(most)));
+  if (hi >= 2 * kBatches)
+    return quorvel_count_range_check(
+        "MC_Swing_Jump", "N iterations", Np, 2 * kBatches, hi,
+        "(the puts at the nodes sum their Poisson series, and each right's conditional "
+        "expectations visit every path of a run for every path at every step: more would take "
+        "over a minute)");
   Fprintf(0,
-          "MC_Swing_Jump: %ld paths of %d steps, %d rights and %.3g jumps expected over the "
-          "maturity would take over a minute (the puts at the nodes sum %.3g terms each, the "
-          "conditional expectations visit every path of a run for every path); fewer paths or "
+          "MC_Swing_Jump: %d steps, %d rights and %.3g jumps expected over the maturity would "
+          "take over a minute with any paths (the puts at the nodes sum %.3g terms each); fewer "
           "steps, or a shorter maturity or lower intensity\n",
-          Np, n, rights, L, terms);
+          n, rights, L, terms);
   return COMPUTATION_FAILED;
 }
 
