@@ -30,6 +30,8 @@ constexpr char kHelp[] = "FD_FixedAsian_RodgerShi2";
 constexpr double kPerScale = 6;
 // The n steps of 1.5 n nodes within about a minute.
 constexpr double kMaxNodeSteps = 1e9;
+// Log-spreads of the reduced variable between the grid's start and its end.
+constexpr double kRangeSpreads = 2;
 
 // Cubic Lagrange interpolant through the four nodes first .. first + 3 of f
 // (step h, node j at j h): its value and slope at x.
@@ -54,10 +56,30 @@ void lagrange4(const std::vector<double> &f, int first, double h, double x, doub
   *slope = d;
 }
 
+// Nodes of the grid beyond the first n: half of n, or more, so that the
+// grid's end 1 + half/n lies kRangeSpreads log-spreads sigma sqrt(T) of the
+// reduced variable (which moves as 1/S) above its start xi0. The end is a
+// reflecting edge: at spreads past 0.5 an end at 1.5 lifted the call 1% at
+// 0.6, 4% at 0.8 and 8% to 12% at 1.4 to 1.6.
+int range_beyond(int n, double xi0, double spread) {
+  const double end = xi0 * std::exp(kRangeSpreads * spread);
+  const double beyond = std::ceil(n * (end - 1.0));
+  if (!(beyond > n / 2)) return n / 2;
+  return beyond > kMaxNodeSteps ? static_cast<int>(kMaxNodeSteps) : static_cast<int>(beyond);
+}
+
 int rogers_shi2(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, int n, double *price,
                 double *delta) {
-  const int half = n / 2, top = n + half;
   const double h = 1.0 / n, xi0 = eff.k_eff / eff.s_eff;
+  const double spread = in.sigma * std::sqrt(in.tau);
+  const int half = range_beyond(n, xi0, spread), top = n + half;
+  if (static_cast<double>(n) * (static_cast<double>(n) + half) > kMaxNodeSteps) {
+    Fprintf(0,
+            "FD_FixedAsian_RodgerShi2: a spread sigma sqrt(T) of %g takes the grid to %.3g nodes; "
+            "%d steps over them would take over a minute\n",
+            spread, static_cast<double>(n) + half, n);
+    return COMPUTATION_FAILED;
+  }
   if (!(xi0 <= top * h)) {
     Fprintf(0, "Strike beyond the grid of the method (k_eff / s_eff > %g), untreated case\n",
             top * h);

@@ -214,6 +214,27 @@ TEST_F(PadGridTree, RogersShiSchemesAgreeWithTheLaplacePrice) {
   }
 }
 
+// The moving grid of the second Rogers-Shi scheme reaches two log-spreads
+// of its reduced variable: with its end fixed at 1.5 the call came out 1%
+// high at a spread of 0.6, 3.7% at 0.8 and 8% at 1.58 (volatility 0.5 over
+// ten years), where the Laplace transform, the first scheme and the tree
+// agree. The default spread of 0.2 keeps the grid as it was.
+TEST_F(PadGridTree, SecondRogersShiSchemeReachesTheSpreadOfLargeVolatilities) {
+  struct Case {
+    double sigma, T;
+  };
+  for (const Case &c : {Case{0.6, 1}, Case{0.8, 1}, Case{0.5, 2}, Case{0.5, 10}}) {
+    SCOPED_TRACE(std::to_string(c.sigma) + " over " + std::to_string(c.T));
+    set_asian(100, c.T);
+    model("Volatility") = c.sigma;
+    const Run ref = laplace(&PAD_AsianCallFixedEuro);
+    defaults(BS1D_PAD_FD_FixedAsian_RodgerShi2, &PAD_AsianCallFixedEuro);
+    const Run r = run(BS1D_PAD_FD_FixedAsian_RodgerShi2, &PAD_AsianCallFixedEuro);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NEAR(r.price, ref.price, 1e-3 * ref.price);
+  }
+}
+
 // The Rogers-Shi grid resolves sigma sqrt(T) with 8 space nodes and takes 8
 // time steps per its inverse: one fewer of either is refused with the
 // range, and both at their lowest price within 5% of the Laplace
@@ -250,13 +271,20 @@ TEST_F(PadGridTree, RogersShiRefusesGridsBelowTheLawsScale) {
 TEST_F(PadGridTree, RogersShiRefusesAStrikeBeyondItsGridAndOverBudgetStorage) {
   Option *o = &PAD_AsianCallFixedEuro;
   set_asian(700, 1);
-  for (PricingMethod *m : {&BS1D_PAD_FD_FixedAsian_RodgerShi, &BS1D_PAD_FD_FixedAsian_RodgerShi2}) {
-    SCOPED_TRACE(m->Name);
-    defaults(*m, o);
-    const Run r = run(*m, o);
+  {
+    defaults(BS1D_PAD_FD_FixedAsian_RodgerShi, o);
+    const Run r = run(BS1D_PAD_FD_FixedAsian_RodgerShi, o);
     EXPECT_EQ(r.status, COMPUTATION_FAILED);
     EXPECT_NE(r.out.find("beyond the grid"), std::string::npos);
     EXPECT_EQ(r.price, -777);
+  }
+  {
+    // The second scheme's grid reaches two spreads above the strike: the
+    // far out-of-the-money call prices as the Laplace transform does.
+    defaults(BS1D_PAD_FD_FixedAsian_RodgerShi2, o);
+    const Run r = run(BS1D_PAD_FD_FixedAsian_RodgerShi2, o);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NEAR(r.price, laplace(o).price, 1e-9);
   }
   set_asian(100, 1);
   setenv("QUORVEL_MEMORY_BUDGET", "1K", 1);
