@@ -44,11 +44,14 @@ inline int quorvel_finite(std::initializer_list<double> values) {
 // so the computation fails even when the method returned a number.
 struct QuorvelNumericsWatch {
   unsigned long before = kova_sf_failures_reported();
+  // Whether the library reported a failed evaluation since the watch
+  // started: a loop whose later steps would only repeat the report stops.
+  bool reported() const { return kova_sf_failures_reported() != before; }
   // code when it is already an error index or nothing was reported since
   // the watch started; else COMPUTATION_FAILED, with a message naming the
   // method.
   int verdict(int code, const char *method) const {
-    if (code != QUORVEL_OK || kova_sf_failures_reported() == before) return code;
+    if (code != QUORVEL_OK || !reported()) return code;
     Fprintf(0,
             "%s: the numerical library reported a failed evaluation (above) with these inputs, "
             "so no price is given: bring the values this run changed back toward the method's "

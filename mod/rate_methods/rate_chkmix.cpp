@@ -56,7 +56,7 @@ int fails(Date first, Date second, const char *message) {
 int date_fails(Date now, Date maturity) {
   if (date_past_maturity(now.value, maturity.value, DATE_NOT_AT_MATURITY, 2) == 0) return 0;
   explain(now, maturity);
-  return 1;
+  return 1;  // reason printed by the callee (the shared date check)
 }
 
 }  // namespace

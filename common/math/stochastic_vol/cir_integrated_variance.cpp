@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/compute_guard.h"
 #include "kova/kova_bessel.h"
 #include "kova/kova_complex.h"
 #include "kova/kova_roots.h"
@@ -131,8 +132,8 @@ void values_all_AESM(int N, int G, double x_max, double kappa, double sigma, dou
                      double eps, const AesmTables &out) {
   // A table built on a failed special-function evaluation is no table: the
   // build stops at the first report, and the caller fails on it.
-  const unsigned long failures = kova_sf_failures_reported();
-  for (int i = 0; i < G && kova_sf_failures_reported() == failures; i++) {
+  const QuorvelNumericsWatch watch;
+  for (int i = 0; i < G && !watch.reported(); i++) {
     const double v = (i + 1) * x_max / G;
     Moments_ESM(&out.means[i], &out.variances[i], v, v, sigma);
     out.steps[i] = kPi / (5.0 * std::sqrt(out.variances[i]) + out.means[i]);

@@ -13,9 +13,21 @@
 // real sequence; the real workspace's twiddle area holds the twiddles of that
 // half-length transform. Odd real lengths go through a full-length complex
 // transform in a temporary buffer.
+//
+// In the sanitized build this file is compiled without the sanitizers' checks
+// of each access (the butterflies are the inner loops of every Fourier,
+// Wiener-Hopf and convolution pricer, and those checks made them three times
+// slower); each entry below checks instead, once, that the arrays it is given
+// are addressable over the lengths its transform walks, and reports a short
+// one as the address sanitizer reports any overflow.
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
+
+#ifdef KOVA_FFT_CHECK_REGIONS
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "kova/kova_fft.h"
 
@@ -30,6 +42,23 @@ constexpr double kTr12 = -0.809016994374947, kTi12 = 0.587785252292473;
 struct cplx {
   double r, i;
 };
+
+// The work space of a complex transform of length n holds 4n + 15 doubles,
+// that of a real one 2n + 15.
+std::size_t complex_wsave_doubles(int n) { return 4 * static_cast<std::size_t>(n) + 15; }
+std::size_t real_wsave_doubles(int n) { return 2 * static_cast<std::size_t>(n) + 15; }
+
+// Checks that `doubles` doubles from p may be read and written.
+#ifdef KOVA_FFT_CHECK_REGIONS
+void check_region(const void *p, std::size_t doubles) {
+  void *begin = const_cast<void *>(p);
+  if (void *bad = __asan_region_is_poisoned(begin, doubles * sizeof(double)))
+    __asan_report_error(__builtin_return_address(0), __builtin_frame_address(0),
+                        __builtin_frame_address(0), bad, 1, sizeof(double));
+}
+#else
+void check_region(const void *, std::size_t) {}
+#endif
 
 inline cplx operator+(cplx a, cplx b) { return {a.r + b.r, a.i + b.i}; }
 inline cplx operator-(cplx a, cplx b) { return {a.r - b.r, a.i - b.i}; }
@@ -240,6 +269,7 @@ void real_backward_odd(int n, double *r) {
 
 void cffti(int n, double *wsave) {
   if (n == 1) return;
+  check_region(wsave, complex_wsave_doubles(n));
   int *ifac = factor_slot(wsave, 4 * n);
   factorize(n, ifac, kComplexTrials);
   complex_twiddles(n, ifac, wsave + 2 * n);
@@ -247,6 +277,10 @@ void cffti(int n, double *wsave) {
 
 void cfftf1(int n, double *c, double *ch, const double *wa, const int *ifac, int sign) {
   if (n == 1) return;
+  // The stages' twiddles add up to n - 1 complex numbers.
+  check_region(c, 2 * static_cast<std::size_t>(n));
+  check_region(ch, 2 * static_cast<std::size_t>(n));
+  check_region(wa, 2 * (static_cast<std::size_t>(n) - 1));
   cplx *src = reinterpret_cast<cplx *>(c);
   cplx *dst = reinterpret_cast<cplx *>(ch);
   const cplx *w = reinterpret_cast<const cplx *>(wa);
@@ -266,16 +300,19 @@ void cfftf1(int n, double *c, double *ch, const double *wa, const int *ifac, int
 
 void cfftf(int n, double *c, double *wsave) {
   if (n == 1) return;
+  check_region(wsave, complex_wsave_doubles(n));
   cfftf1(n, c, wsave, wsave + 2 * n, factor_slot(wsave, 4 * n), -1);
 }
 
 void cfftb(int n, double *c, double *wsave) {
   if (n == 1) return;
+  check_region(wsave, complex_wsave_doubles(n));
   cfftf1(n, c, wsave, wsave + 2 * n, factor_slot(wsave, 4 * n), +1);
 }
 
 void rffti(int n, double *wsave) {
   if (n == 1) return;
+  check_region(wsave, real_wsave_doubles(n));
   factorize(n, factor_slot(wsave, 2 * n), kRealTrials);
   if (n % 2 == 0) {
     const int h = n / 2;
@@ -287,6 +324,8 @@ void rffti(int n, double *wsave) {
 
 void rfftf(int n, double *r, double *wsave) {
   if (n == 1) return;
+  check_region(r, static_cast<std::size_t>(n));
+  check_region(wsave, real_wsave_doubles(n));
   if (n % 2 != 0) {
     real_forward_odd(n, r);
     return;
@@ -323,11 +362,14 @@ void rfftf(int n, double *r, double *wsave) {
 void rfftb1(int n, double *c, double *ch, const double *wa, const int *ifac) {
   (void)ifac;  // the half-length factors are derived from n
   if (n == 1) return;
+  check_region(c, static_cast<std::size_t>(n));
   if (n % 2 != 0) {
     real_backward_odd(n, c);
     return;
   }
   const int h = n / 2;
+  check_region(ch, static_cast<std::size_t>(n));
+  check_region(wa, 2 * (static_cast<std::size_t>(h) - 1));
   // X(k) for 0 <= k <= h from the packed order; Z'(k) = 2 Z(k) =
   // (X(k) + conj X(h-k)) + i exp(2 pi i k/n) (X(k) - conj X(h-k)).
   auto X = [&](int k) -> cplx {
@@ -351,5 +393,7 @@ void rfftb1(int n, double *c, double *ch, const double *wa, const int *ifac) {
 
 void rfftb(int n, double *r, double *wsave) {
   if (n == 1) return;
+  check_region(r, static_cast<std::size_t>(n));
+  check_region(wsave, real_wsave_doubles(n));
   rfftb1(n, r, wsave, wsave + n, factor_slot(wsave, 2 * n));
 }

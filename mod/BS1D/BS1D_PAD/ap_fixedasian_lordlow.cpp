@@ -63,6 +63,10 @@ double variance_ratio(double x) {
 
 // One pricing problem: the spot value S_x, the time rule on [0, tau] and
 // the law of the conditioning variable.
+// Time nodes a year of the bound's rule: five for the geometric mean, four
+// for the arithmetic one.
+int nodes_per_year(int key) { return key == GEOMETRIC_MEAN ? 5 : 4; }
+
 struct Lower {
   int key;
   double S_x, K, tau, r, q, sigma, b, mu;
@@ -82,7 +86,7 @@ struct Lower {
         mu(in.b - in.sigma * in.sigma / 2) {
     // Five (four) nodes a year, and never fewer than a year's: below 0.2
     // (0.25) years the yearly count alone gives no node at all.
-    const int per_year = key == GEOMETRIC_MEAN ? 5 : 4;
+    const int per_year = nodes_per_year(key);
     const int n = std::max(per_year, static_cast<int>(per_year * tau));
     t.assign(n + 1, 0);
     w.assign(n + 1, 0);
@@ -175,8 +179,7 @@ int lord_low(int key, const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *
     Fprintf(0, "Volatility should be strictly positive, untreated case\n");
     return UNTREATED_CASE;
   }
-  if (const int c = bs1d_pad_lord_nodes_check("AP_FixedAsian_LordLow",
-                                              key == GEOMETRIC_MEAN ? 5 : 4, in.tau))
+  if (const int c = bs1d_pad_lord_nodes_check("AP_FixedAsian_LordLow", nodes_per_year(key), in.tau))
     return c;
   const Lower at(key, eff.s_eff, in, eff.k_eff);
   const double gamma = at.level();

@@ -45,7 +45,10 @@ constexpr double kMaxSpread = 4;
 
 // Five nodes a year in time, and never fewer than a year's: below 0.2
 // years the yearly count alone gives no node at all.
-int time_nodes(double tau) { return std::max(5, static_cast<int>(5 * tau)); }
+constexpr int kNodesPerYear = 5;
+int time_nodes(double tau) {
+  return std::max(kNodesPerYear, static_cast<int>(kNodesPerYear * tau));
+}
 
 struct Rule {
   std::vector<double> x, w;
@@ -214,7 +217,8 @@ int lord_up(int key, const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *p
             kMaxSpread, spread, kMaxSpread * kMaxSpread / (in.sigma * in.sigma));
     return COMPUTATION_FAILED;
   }
-  if (const int c = bs1d_pad_lord_nodes_check("AP_FixedAsian_LordUp", 5, in.tau)) return c;
+  if (const int c = bs1d_pad_lord_nodes_check("AP_FixedAsian_LordUp", kNodesPerYear, in.tau))
+    return c;
   const double s = eff.s_eff, s1 = 1.001 * s;
   double p = 0, p1 = 0;
   if (key == UPPER_BOUND) {

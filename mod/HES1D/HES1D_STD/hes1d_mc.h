@@ -11,6 +11,7 @@
 #include <complex>
 #include <vector>
 
+#include "common/compute_guard.h"
 #include "common/math/functions/fast_math.h"
 #include "common/record_builder.h"
 #include "kova/kova_normal.h"
@@ -64,9 +65,8 @@ template <class Path>
 Hes1dMcOut hes1d_mc_run(NumFunc_1 *payoff, long M, double S0, double T, double r, double z,
                         Path &&path) {
   Hes1dMcSums sums;
-  const unsigned long failures = kova_sf_failures_reported();
-  for (long i = 0; i < M && kova_sf_failures_reported() == failures; i++)
-    sums.add_path(payoff, path(), S0);
+  const QuorvelNumericsWatch watch;
+  for (long i = 0; i < M && !watch.reported(); i++) sums.add_path(payoff, path(), S0);
   return sums.results(M, std::exp(-r * T), z, payoff->Compute == Put);
 }
 

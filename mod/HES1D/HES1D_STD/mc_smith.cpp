@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/compute_guard.h"
 #include "common/error_msg.h"
 #include "common/math/stochastic_vol/cir_integrated_variance.h"
 #include "kova/kova_normal.h"
@@ -51,7 +52,7 @@ int MCSmith(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel 
   for (int i = 0; i < kGrid; i++)
     tables[i] = storage.data() + static_cast<std::size_t>(i) * kCoefficients;
   ESM_update_const_char(m.kappa, m.sigma, h, d);
-  const unsigned long failures = kova_sf_failures_reported();
+  const QuorvelNumericsWatch watch;
   values_all_AESM(kCoefficients, kGrid, B, m.kappa, m.sigma, h, kCutoff,
                   {.means = means.data(),
                    .variances = vars.data(),
@@ -60,7 +61,7 @@ int MCSmith(NumFunc_1 *payoff, long M, int N, int generator, const Hes1dMcModel 
                    .tables = tables.data()});
   // The library reported a failed evaluation in the tables (the Bessel
   // functions of a step of many years): no path is drawn.
-  if (kova_sf_failures_reported() != failures) {
+  if (watch.reported()) {
     Fprintf(0,
             "MC_Smith: the tables of the integrated variance's law failed (the numerical "
             "library's report above) at a time step of %g years; more time steps or a shorter "

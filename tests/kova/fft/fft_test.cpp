@@ -4,6 +4,7 @@
 #include <complex>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -160,6 +161,29 @@ TEST(FftKernels, SmallCasesAndTablesUntouched) {
   for (int i = 0; i < 10; i++) alt += (i % 2 ? -1 : 1) * a[i];
   rfftf(10, b.data(), rw.data());
   EXPECT_NEAR(b[9], alt, 1e-14);
+}
+
+// The kernels are compiled without per-access checks in the sanitized build;
+// their entries check the arrays they are given instead, so an array one
+// element short is still reported as an overflow.
+TEST(FftKernels, ShortArraysAreReportedBySanitizedBuilds) {
+#if defined(__SANITIZE_ADDRESS__)
+  const int n = 12;
+  std::unique_ptr<double[]> w(new double[4 * n + 15]), short_w(new double[4 * n + 14]);
+  std::unique_ptr<double[]> data(new double[2 * n]), short_data(new double[2 * n - 1]);
+  std::unique_ptr<double[]> real(new double[n]), short_real(new double[n - 1]);
+  cffti(n, w.get());
+  for (int j = 0; j < 2 * n; j++) data[j] = j;
+  cfftf(n, data.get(), w.get());
+  EXPECT_DEATH(cffti(n, short_w.get()), "AddressSanitizer: heap-buffer-overflow");
+  EXPECT_DEATH(cfftf(n, short_data.get(), w.get()), "AddressSanitizer: heap-buffer-overflow");
+  EXPECT_DEATH(cfftb(n, data.get(), short_w.get()), "AddressSanitizer: heap-buffer-overflow");
+  rffti(n, w.get());
+  EXPECT_DEATH(rfftf(n, short_real.get(), w.get()), "AddressSanitizer: heap-buffer-overflow");
+  EXPECT_DEATH(rfftb(n, short_real.get(), w.get()), "AddressSanitizer: heap-buffer-overflow");
+#else
+  GTEST_SKIP() << "the checks are those of the address sanitizer";
+#endif
 }
 
 KovaVectComplex *complex_vector(int n, unsigned seed) {
