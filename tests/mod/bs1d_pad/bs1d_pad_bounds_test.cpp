@@ -220,6 +220,26 @@ TEST_F(Bs1dPadBounds, LordBoundsHoldTheLaplaceValue) {
   }
 }
 
+TEST_F(Bs1dPadBounds, LaplaceAtLongMaturitiesAgreesWithTheMovingGridScheme) {
+  // Far from the defaults the Laplace inversion takes its inner integral in
+  // closed form and moves its line right of the transform's pole: it agrees
+  // with the second Rodger-Shi scheme to 1e-5 and lies above Lord's lower
+  // bound. Its grid and line used to give 0.18% low at a volatility of 0.3
+  // over 30 years and 1.3% low at 0.5 over 20; at 0.1 over 100 the line ran
+  // beside the pole (281.64, refused by the bounds, for 10.484).
+  for (const auto &[sigma, T] : {std::pair{0.1, 100.0}, {0.3, 30.0}, {0.5, 20.0}}) {
+    SCOPED_TRACE("sigma " + std::to_string(sigma) + " T " + std::to_string(T));
+    model("Volatility") = sigma;
+    both(100, T);
+    const Run laplace = run(BS1D_PAD_AP_FixedAsian_Laplace, &PAD_AsianCallFixedEuro);
+    ASSERT_EQ(laplace.status, 0) << laplace.out;
+    const Run grid = run(BS1D_PAD_FD_FixedAsian_RodgerShi2, &PAD_AsianCallFixedEuro);
+    ASSERT_EQ(grid.status, 0) << grid.out;
+    EXPECT_NEAR(laplace.price, grid.price, 1e-5 * grid.price);
+    EXPECT_GE(laplace.price, run(BS1D_PAD_AP_FixedAsian_LordLow, &PAD_AsianCallFixedEuro, 2).price);
+  }
+}
+
 TEST_F(Bs1dPadBounds, LordAtShortMaturities) {
   // Below 0.2 years the yearly node count alone gives no node. Key 1 of the
   // lower bound conditions on the same variable as Thompson's lower bound
