@@ -57,6 +57,7 @@ e|ACDP1D||CallEuro|MC_Path_ACDP\nm Minimial Number of Discretizations Steps 1000
 j|RSKOU1D||PutAmer|AP_FastWH_RSKOU\nm Scale of logprice range 1e5|2|is too wide
 e|BS1D||AsianCallFixedEuro|m Maturity 1e6\nAP_FixedAsian_LordLow|2|it takes a residual maturity up to 6000 years (here 1e+06)
 e|BS1D||AsianCallFixedEuro|m Maturity 1000\nAP_FixedAsian_LordUp|2|the bound resolves a spread sigma sqrt(T - t) up to 4 (here 6.32456)
+e|BS1D|m Volatility 0.5|AsianCallFixedEuro|m Maturity 20\nFD_FixedAsian_RodgerShi|2|FD_FixedAsian_RodgerShi: the grid resolves a spread sigma sqrt(T - t) up to 1.8 (here 2.23607)
 e|BS1D|m Volatility 0.4|AsianCallFixedEuro|m Maturity 10\nAP_FixedAsian_LaplaceFourier|2|the method loses its accuracy at these inputs
 e|BS1D||CallAmer|m Maturity 1e6\nMC_BroadieGlassermann|2|MC_BroadieGlassermann: a result is not finite with these inputs
 v|HES1D||CallEuro|m Maturity 1e6\nMC_BroadieKaya|2|MC_BroadieKaya: the numerical library reported a failed evaluation

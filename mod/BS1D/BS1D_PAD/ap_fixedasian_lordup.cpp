@@ -210,13 +210,8 @@ int lord_up(int key, const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *p
   // Y_NODES nodes: past a spread sigma sqrt(tau) of 4 the shifted lognormals
   // put their mass beyond what they resolve, and the bound falls below the
   // lower bound (-2% at 4, -6% at 4.5, at volatilities 0.1 to 0.4).
-  if (const double spread = in.sigma * std::sqrt(in.tau); spread > kMaxSpread) {
-    Fprintf(0,
-            "AP_FixedAsian_LordUp: the bound resolves a spread sigma sqrt(T - t) up to %g (here "
-            "%g): at this volatility it takes a residual maturity up to %g years\n",
-            kMaxSpread, spread, kMaxSpread * kMaxSpread / (in.sigma * in.sigma));
-    return COMPUTATION_FAILED;
-  }
+  if (const int c = bs1d_pad_spread_check("AP_FixedAsian_LordUp", "the bound", kMaxSpread, in))
+    return c;
   if (const int c = bs1d_pad_lord_nodes_check("AP_FixedAsian_LordUp", kNodesPerYear, in.tau))
     return c;
   const double s = eff.s_eff, s1 = 1.001 * s;

@@ -146,6 +146,17 @@ int bs1d_pad_lord_nodes_check(const char *method, int per_year, double tau) {
   return COMPUTATION_FAILED;
 }
 
+int bs1d_pad_spread_check(const char *method, const char *what, double max_spread,
+                          const Bs1dPadInputs &in) {
+  const double spread = in.sigma * std::sqrt(in.tau);
+  if (!(spread > max_spread)) return 0;
+  Fprintf(0,
+          "%s: %s resolves a spread sigma sqrt(T - t) up to %g (here %g): at this volatility it "
+          "takes a residual maturity up to %g years\n",
+          method, what, max_spread, spread, max_spread * max_spread / (in.sigma * in.sigma));
+  return COMPUTATION_FAILED;
+}
+
 DynamicTest *BS1D_PAD_tests[] = {&BS1D_PAD_test, nullptr};
 
 Pricing BS1D_PAD_pricing = {"BS1D_PAD", BS1D_PAD_methods, BS1D_PAD_tests, BS1D_PAD_ChkMix};

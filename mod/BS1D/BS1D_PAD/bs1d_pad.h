@@ -126,6 +126,13 @@ constexpr int kBs1dPadLordMaxNodes = 30000;
 // a message with the maturity range and COMPUTATION_FAILED.
 int bs1d_pad_lord_nodes_check(const char *method, int per_year, double tau);
 
+// 0 when the spread sigma sqrt(tau) of the log-price is at most max_spread,
+// the largest that what (the bound, the grid) of the named method resolves;
+// otherwise a message with the residual maturity range at this volatility
+// and COMPUTATION_FAILED.
+int bs1d_pad_spread_check(const char *method, const char *what, double max_spread,
+                          const Bs1dPadInputs &in);
+
 // 0 when the call c on the continuous average of spot s_eff and strike
 // k_eff over in.tau lies within its bounds: at least the discounted excess
 // of the expected average over the strike (Jensen), at most the discounted
@@ -241,8 +248,7 @@ double g5(double x, double y, double a, double z, const Bs1dPadLordMarket &m);
 double UB1_lord(double a, double z, const Bs1dPadLordMarket &m);
 // Gauss-Legendre double sum over nx nodes on [xa, xb] and ny on [ya, yb] of
 // f(x, y, a, z, m) (g5's arguments); 0 when nx or ny is below 1.
-using Bs1dPadLordIntegrand = double (*)(double, double, double, double,
-                                        const Bs1dPadLordMarket &);
+using Bs1dPadLordIntegrand = double (*)(double, double, double, double, const Bs1dPadLordMarket &);
 struct Bs1dPadLordBox {
   double xa, xb, ya, yb;
 };

@@ -36,6 +36,11 @@ constexpr double kTop = 6;
 // space and 40 time steps at the defaults, 2.7% low).
 constexpr double kSpacePerScale = 8;
 constexpr double kTimePerScale = 8;
+// The largest spread sigma sqrt(T) of the log-price the grid resolves: past
+// it the law's mass beyond the grid's end takes more than 0.1% off the call
+// whatever the steps (0.2% at a spread of 2, 0.56% at volatility 0.5 over 20
+// years, 3.3% at 1 over 10), against the Laplace inversion.
+constexpr double kMaxSpread = 1.8;
 
 int rogers_shi(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, int n, int m, double *price,
                double *delta) {
@@ -100,6 +105,8 @@ int rogers_shi(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, int n, int m, d
 int CALC_BS1D_PAD_FD_FixedAsian_RodgerShi(void *Opt, void *Mod, PricingMethod *met) {
   // The grid prices the put itself: no parity.
   auto call = [met](const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *p, double *d) {
+    if (const int e = bs1d_pad_spread_check("FD_FixedAsian_RodgerShi", "the grid", kMaxSpread, in))
+      return e;
     const int n = kRsSpaceSteps(met->Par), m = kRsTimeSteps(met->Par);
     const double scale = in.sigma * std::sqrt(in.tau);
     if (const int e =

@@ -240,6 +240,31 @@ TEST_F(Bs1dPadBounds, LaplaceAtLongMaturitiesAgreesWithTheMovingGridScheme) {
   }
 }
 
+TEST_F(Bs1dPadBounds, FirstRodgerShiSchemeUpToTheSpreadItsGridResolves) {
+  // The first scheme's grid ends at 6 in the reduced variable: up to a spread
+  // sigma sqrt(T) of 1.8 it lies within 0.15% of the Laplace inversion (0.1%
+  // low at the defaults); past it it is refused, where it came out 0.56% low
+  // at a volatility of 0.5 over 20 years.
+  for (const auto &[sigma, T] : {std::pair{0.3, 36.0}, {0.6, 9.0}}) {
+    SCOPED_TRACE("sigma " + std::to_string(sigma) + " T " + std::to_string(T));
+    model("Volatility") = sigma;
+    both(100, T);
+    const Run laplace = run(BS1D_PAD_AP_FixedAsian_Laplace, &PAD_AsianCallFixedEuro);
+    const Run grid = run(BS1D_PAD_FD_FixedAsian_RodgerShi, &PAD_AsianCallFixedEuro);
+    ASSERT_EQ(grid.status, 0) << grid.out;
+    EXPECT_NEAR(grid.price, laplace.price, 1.5e-3 * laplace.price);
+  }
+  model("Volatility") = 0.5;
+  both(100, 20);
+  testing::internal::CaptureStderr();
+  const Run wide = run(BS1D_PAD_FD_FixedAsian_RodgerShi, &PAD_AsianCallFixedEuro);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(wide.status, 0);
+  EXPECT_NE((wide.out + err).find("the grid resolves a spread sigma sqrt(T - t) up to 1.8"),
+            std::string::npos)
+      << wide.out << err;
+}
+
 TEST_F(Bs1dPadBounds, LordAtShortMaturities) {
   // Below 0.2 years the yearly node count alone gives no node. Key 1 of the
   // lower bound conditions on the same variable as Thompson's lower bound
