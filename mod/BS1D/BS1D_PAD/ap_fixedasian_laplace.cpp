@@ -47,10 +47,10 @@ double contour_shift(double h, double nu) {
 }
 
 // Up to this reach 1/(2k) of the inner integral (long maturities and large
-// variances: 0.5 at a volatility of 0.5 over 20 years, 50 at the defaults)
+// variances: 0.4 at a volatility of 0.5 over 20 years, 50 at the defaults)
 // the integral is taken in closed form. Its grid of 1000 steps misses the
-// mass near the ends there: the call came out 0.25% low at a volatility of
-// 0.3 over 30 years, 1.5% low at 0.5 over 20 and 9% low at 1 over 10. Past
+// mass near the ends there: the call came out 0.18% low at a volatility of
+// 0.3 over 30 years, 1.3% low at 0.5 over 20 and 9% low at 1 over 10. Past
 // it the grid agrees with the closed form to 1e-12, and the defaults keep it.
 constexpr double kClosedFormReach = 40;
 
