@@ -5,6 +5,7 @@
 #include <complex>
 #include <limits>
 
+#include "common/math/levy/levy_complex.h"
 #include "common/method_accepts.h"
 #include "common/record_init.h"
 #include "kova/kova_complex.h"
@@ -69,20 +70,18 @@ std::complex<double> kummer_m_negative(std::complex<double> a, std::complex<doub
   return std::numeric_limits<double>::quiet_NaN();
 }
 
-std::complex<double> to_std(dcomplex z) { return {z.r, z.i}; }
-
 // The transform with its inner integral in closed form: with a = (mu - nu)/2 - 1
 // and b = (mu + nu)/2 + 2, the integral of x^(a-1) (1 - 2kx)^(b-1) e^-x over
 // [0, 1/(2k)] is (2k)^-a Gamma(a) Gamma(b)/Gamma(mu + 1) M(a, mu + 1, -1/(2k)).
 dcomplex closed_form(dcomplex lambda, dcomplex mu_c, double k, double nu) {
-  const std::complex<double> mu = to_std(mu_c), l = to_std(lambda);
+  using levy_cx::from;
+  const std::complex<double> mu = from(mu_c), l = from(lambda);
   const std::complex<double> a = (mu - nu) / 2.0 - 1.0, b = (mu + nu) / 2.0 + 2.0;
-  const std::complex<double> gammas =
-      std::exp(to_std(Clgamma(Complex(b.real(), b.imag()))) -
-               to_std(Clgamma(Complex(mu.real() + 1, mu.imag()))) - a * std::log(2 * k));
+  const std::complex<double> gammas = std::exp(
+      from(Clgamma(levy_cx::to(b))) - from(Clgamma(levy_cx::to(mu + 1.0))) - a * std::log(2 * k));
   const std::complex<double> value =
       gammas * kummer_m_negative(a, mu + 1.0, 0.5 / k) / (l * (l - (2 * nu + 2)));
-  return Complex(value.real(), value.imag());
+  return levy_cx::to(value);
 }
 
 int laplace(const Bs1dPadInputs &in, const Bs1dPadAsian &eff, double *price, double *delta) {
